@@ -1,0 +1,9 @@
+#include "platform/Services.h"
+
+#include <QLocale>
+
+namespace orvel {
+
+NumberLocale SystemNumberLocale() { return {QLocale::system().decimalPoint().toStdString()}; }
+
+} // namespace orvel

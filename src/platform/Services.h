@@ -1,0 +1,24 @@
+#pragma once
+#include "platform/FileSystem.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramPaths.h"
+#include "platform/SaveDialog.h"
+#include "state/Conversions.h"
+#include "state/Settings.h"
+
+namespace orvel {
+
+// The platform facilities a window uses, real in the program and fakes in tests.
+struct Services {
+    SettingsStore& settings;
+    FileSystem& files;
+    MessageBoxService& messages;
+    SaveFileDialog& saveDialog;
+    NumberLocale locale;
+    ProgramPaths paths;
+};
+
+// The decimal separator of the user's locale.
+NumberLocale SystemNumberLocale();
+
+} // namespace orvel

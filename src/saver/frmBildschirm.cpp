@@ -1,0 +1,146 @@
+#include "saver/frmBildschirm.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <cmath>
+
+namespace orvel {
+namespace {
+
+QFont LabelFont() {
+    QFont f;
+    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"),
+                   QStringLiteral("Sans Serif")});
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSize(24);
+    return f;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, Qt::Alignment align) {
+    auto* l = new QLabel(QStringLiteral("0"), parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setFont(LabelFont());
+    l->setAlignment(align | Qt::AlignVCenter);
+    l->setAttribute(Qt::WA_TranslucentBackground);
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    l->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    return l;
+}
+
+} // namespace
+
+frmBildschirm::frmBildschirm(ModSCR& m, Services& services, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool),
+      m_(m), services_(services) {
+    setObjectName(QStringLiteral("frmBildschirm"));
+    setWindowTitle(QStringLiteral("OrvelBS"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setCursor(Qt::BlankCursor);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    setPalette(pal);
+    lblNummer = MakeLabel(this, "lblNummer", Qt::AlignHCenter);
+    lblRadius = MakeLabel(this, "lblRadius", Qt::AlignLeft);
+}
+
+void frmBildschirm::Load() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen) setGeometry(screen->geometry());
+    PlaceLabels();
+}
+
+void frmBildschirm::PlaceLabels() {
+    // The label boxes are 1815 x 615 and 2655 x 615 twips, 1440 twips to the inch.
+    const double tx = logicalDpiX() / 1440.0, ty = logicalDpiY() / 1440.0;
+    const int h = static_cast<int>(std::lround(615 * ty));
+    lblNummer->setGeometry(0, 0, static_cast<int>(std::lround(1815 * tx)), h);
+    lblRadius->setGeometry(0, h, static_cast<int>(std::lround(2655 * tx)), h);
+}
+
+void frmBildschirm::resizeEvent(QResizeEvent*) {
+    const qreal dpr = devicePixelRatioF();
+    const QSize px(static_cast<int>(std::lround(width() * dpr)),
+                   static_cast<int>(std::lround(height() * dpr)));
+    if (buffer_.size() != px) {
+        buffer_ = QImage(px, QImage::Format_RGB32);
+        buffer_.setDevicePixelRatio(dpr);
+        buffer_.fill(Qt::black);
+    }
+    PlaceLabels();
+}
+
+void frmBildschirm::Clear() {
+    if (!buffer_.isNull()) buffer_.fill(Qt::black);
+}
+
+void frmBildschirm::SetPixel(float x, float y, Colour c) {
+    const int w = buffer_.width(), h = buffer_.height();
+    const double px = (static_cast<double>(x) + 1) * w / 2;
+    const double py = (static_cast<double>(y) + 1) * h / 2;
+    if (!(px >= 0 && px < w && py >= 0 && py < h)) return; // also NaN
+    auto* line = reinterpret_cast<QRgb*>(buffer_.scanLine(static_cast<int>(py)));
+    line[static_cast<int>(px)] = qRgb(c.r, c.g, c.b);
+}
+
+void frmBildschirm::DrawLine(float x1, float y1, float x2, float y2, Colour c) {
+    const int w = buffer_.width(), h = buffer_.height();
+    QPainter p(&buffer_);
+    p.setPen(QColor(c.r, c.g, c.b));
+    p.drawLine(QPointF((x1 + 1.0) * w / 2, (y1 + 1.0) * h / 2),
+               QPointF((x2 + 1.0) * w / 2, (y2 + 1.0) * h / 2));
+}
+
+void frmBildschirm::SetLabels(const std::string& frameCounter, const std::string& extent) {
+    lblNummer->setText(QString::fromStdString(frameCounter));
+    lblRadius->setText(QString::fromStdString(extent));
+}
+
+void frmBildschirm::Present() { update(); }
+
+void frmBildschirm::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (buffer_.isNull()) p.fillRect(rect(), Qt::black);
+    else p.drawImage(QPoint(0, 0), buffer_);
+}
+
+void frmBildschirm::RequestStop() {
+    const std::string stored = ReadSetting(services_.settings, "Passwort", std::string());
+    if (stored.empty()) m_.Running = false;
+    // Without an unlock dialog nothing but the right password may end a protected run.
+    if (m_.Running && showUnlockDialog) showUnlockDialog();
+}
+
+void frmBildschirm::keyPressEvent(QKeyEvent* e) {
+    // Only keys that produce a character: Shift, Ctrl, arrows and function keys do not stop.
+    if (!e->text().isEmpty()) RequestStop();
+}
+
+void frmBildschirm::mouseMoveEvent(QMouseEvent* e) {
+    const QPointF pos = e->position();
+    const float x = static_cast<float>(pos.x() / width() * 2 - 1);
+    const float y = static_cast<float>(pos.y() / height() * 2 - 1);
+    const double dx = static_cast<double>(x) - LastMouseX, dy = static_cast<double>(y) - LastMouseY;
+    const bool moved = dx * dx + dy * dy > 0;
+    const bool away = static_cast<double>(LastMouseX) * LastMouseX +
+                          static_cast<double>(LastMouseY) * LastMouseY >
+                      0;
+    if (moved && away) RequestStop();
+    LastMouseX = x;
+    LastMouseY = y;
+}
+
+void frmBildschirm::closeEvent(QCloseEvent* e) {
+    // A close request from the window manager is a stop request like any other input.
+    e->ignore();
+    RequestStop();
+}
+
+} // namespace orvel

@@ -1,0 +1,55 @@
+#pragma once
+#include "platform/Services.h"
+#include "rendering/DrawSurface.h"
+#include "state/ModSCR.h"
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+
+namespace orvel {
+
+// The full-screen saver window: black, borderless, no pointer, the frame counter and the
+// extent in its top-left corner. Frames are drawn into a back buffer of the screen's device
+// pixels; painting only copies it. Key presses and real mouse movements are stop requests.
+class frmBildschirm : public QWidget, public DrawSurface {
+    Q_OBJECT
+public:
+    frmBildschirm(ModSCR& m, Services& services, QWidget* parent = nullptr);
+
+    void Load(); // cover the primary screen, place the labels
+
+    // DrawSurface
+    void Clear() override;
+    void SetPixel(float x, float y, Colour c) override;
+    void DrawLine(float x1, float y1, float x2, float y2, Colour c) override;
+    void SetLabels(const std::string& frameCounter, const std::string& extent) override;
+    void Present() override;
+
+    QImage& Buffer() { return buffer_; }
+    void RequestStop();
+
+    // Shows the unlock dialog modally over this window; set where a password can be asked.
+    std::function<void()> showUnlockDialog;
+
+    QLabel* lblNummer = nullptr;
+    QLabel* lblRadius = nullptr;
+    float LastMouseX = 0, LastMouseY = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void PlaceLabels();
+    ModSCR& m_;
+    Services& services_;
+    QImage buffer_;
+};
+
+} // namespace orvel

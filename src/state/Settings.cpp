@@ -1,0 +1,38 @@
+#include "state/Settings.h"
+
+namespace orvel {
+
+std::optional<std::string> MemorySettings::Get(const std::string& key) {
+    ++reads;
+    ++readsOf[key];
+    auto it = values.find(key);
+    if (it == values.end()) return std::nullopt;
+    return it->second;
+}
+
+bool MemorySettings::Set(const std::string& key, const std::string& text) {
+    values[key] = text;
+    return true;
+}
+
+std::string ReadSetting(SettingsStore& s, const std::string& key, const std::string& defaultText) {
+    auto v = s.Get(key);
+    return v ? *v : defaultText;
+}
+
+std::string ReadSetting(SettingsStore& s, const std::string& key, double defaultNumber,
+                        const NumberLocale& loc) {
+    auto v = s.Get(key);
+    return v ? *v : NumberToText(defaultNumber, loc);
+}
+
+std::string ReadSetting(SettingsStore& s, const std::string& key, bool defaultBool) {
+    auto v = s.Get(key);
+    return v ? *v : BooleanToText(defaultBool);
+}
+
+bool WriteSetting(SettingsStore& s, const std::string& key, const std::string& text) {
+    return s.Set(key, text);
+}
+
+} // namespace orvel
