@@ -11,8 +11,11 @@ bool RealFileSystem::FileExists(const std::string& path) {
 }
 
 bool RealFileSystem::DeleteFile(const std::string& path) {
-    if (!FileExists(path)) return false;
-    // A read-only file is kept even where the folder would allow removing it.
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    // A read-only file is kept even where the folder would allow removing it. The mode bits
+    // decide as well as access(), which grants write access to root whatever the bits say.
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
     if (::access(path.c_str(), W_OK) != 0) return false;
     return ::unlink(path.c_str()) == 0;
 }

@@ -7,6 +7,7 @@
 #include "platform/SingleInstance.h"
 #include "saver/ModeChoice.h"
 #include "saver/RunMode.h"
+#include "settings/frmOptionen.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -38,15 +39,29 @@ int main(int argc, char** argv) {
     QtSettingsStore settings;
     QtMessageBox messages;
     QtSaveFileDialog saveDialog;
-    Services services{settings, files, messages, saveDialog, SystemNumberLocale(),
+    Services services{settings,
+                      files,
+                      messages,
+                      saveDialog,
+                      SystemNumberLocale(),
                       ProgramPaths::FromApplication()};
     ModSCR m;
 
     switch (mode) {
-    case Mode::Run: return RunSaver(m, services);
-    case Mode::Settings:
+    case Mode::Run:
+        return RunSaver(m, services);
+    case Mode::Settings: {
+        frmOptionen dialog(m, services);
+        messages.SetParent(&dialog); // the warnings and the save dialog open over it
+        saveDialog.SetParent(&dialog);
+        dialog.exec();
+        messages.SetParent(nullptr);
+        saveDialog.SetParent(nullptr);
+        return 0;
+    }
     case Mode::SetPassword:
-    case Mode::None: break;
+    case Mode::None:
+        break;
     }
     return 0;
 }
