@@ -155,66 +155,25 @@ void TestFrmOptionen::okConvertsEveryNumber_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("stored");
-    const QString pi2 = QString::fromStdString(NumberToText(std::numbers::pi / 2, {"."}));
-    QTest::newRow("count floored") << "."
-                                   << "txtAnzahl"
-                                   << "12.7"
-                                   << "Anzahl"
-                                   << "12";
-    QTest::newRow("count in exponent form") << "."
-                                            << "txtAnzahl"
-                                            << "3.2767E+04"
-                                            << "Anzahl"
-                                            << "32767";
-    QTest::newRow("mass exponent") << "."
-                                   << "txtMasse"
-                                   << "5e25"
-                                   << "Masse"
-                                   << "5E+25";
-    QTest::newRow("mass blanks") << "."
-                                 << "txtMasse"
-                                 << " 7.50 "
-                                 << "Masse"
-                                 << "7.5";
-    QTest::newRow("time step") << "."
-                               << "txtZeit"
-                               << "0.5"
-                               << "Zeit"
-                               << "0.5";
-    QTest::newRow("radius") << "."
-                            << "txtRadius"
-                            << "1000000000000000"
-                            << "Radius"
-                            << "1E+15";
-    QTest::newRow("negative lambda") << "."
-                                     << "txtLambda"
-                                     << "-2.50"
-                                     << "Lambda"
-                                     << "-2.5";
-    QTest::newRow("theta to radians") << "."
-                                      << "txtTheta"
-                                      << "90"
-                                      << "Theta" << pi2;
-    QTest::newRow("phi to radians") << "."
-                                    << "txtPhi"
-                                    << "-180"
-                                    << "Phi"
-                                    << "-3.14159265358979";
-    QTest::newRow("de count") << ","
-                              << "txtAnzahl"
-                              << "12,7"
-                              << "Anzahl"
-                              << "12";
-    QTest::newRow("de time step") << ","
-                                  << "txtZeit"
-                                  << "0,5"
-                                  << "Zeit"
-                                  << "0,5";
-    QTest::newRow("de theta") << ","
-                              << "txtTheta"
-                              << "90"
-                              << "Theta"
-                              << "1,5707963267949";
+    const struct {
+        const char *row, *separator, *box, *typed, *key, *stored;
+    } rows[] = {
+        {"count floored", ".", "txtAnzahl", "12.7", "Anzahl", "12"},
+        {"count in exponent form", ".", "txtAnzahl", "3.2767E+04", "Anzahl", "32767"},
+        {"mass exponent", ".", "txtMasse", "5e25", "Masse", "5E+25"},
+        {"mass blanks", ".", "txtMasse", " 7.50 ", "Masse", "7.5"},
+        {"time step", ".", "txtZeit", "0.5", "Zeit", "0.5"},
+        {"radius", ".", "txtRadius", "1000000000000000", "Radius", "1E+15"},
+        {"negative lambda", ".", "txtLambda", "-2.50", "Lambda", "-2.5"},
+        {"theta to radians", ".", "txtTheta", "90", "Theta", "1.5707963267949"},
+        {"phi to radians", ".", "txtPhi", "-180", "Phi", "-3.14159265358979"},
+        {"de count", ",", "txtAnzahl", "12,7", "Anzahl", "12"},
+        {"de time step", ",", "txtZeit", "0,5", "Zeit", "0,5"},
+        {"de theta", ",", "txtTheta", "90", "Theta", "1,5707963267949"},
+    };
+    for (const auto& r : rows)
+        QTest::newRow(r.row) << QString(r.separator) << QString(r.box) << QString(r.typed)
+                             << QString(r.key) << QString(r.stored);
 }
 
 void TestFrmOptionen::okConvertsEveryNumber() {
@@ -308,36 +267,22 @@ void TestFrmOptionen::badEntryIsRefused_data() {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("field");
-    QTest::newRow("mass not a number") << "txtMasse"
-                                       << "abc"
-                                       << "Masse eines Objekts";
-    QTest::newRow("mass too large") << "txtMasse"
-                                    << "1E+999"
-                                    << "Masse eines Objekts";
-    QTest::newRow("count too large") << "txtAnzahl"
-                                     << "40000"
-                                     << "Anzahl der Objekte";
-    QTest::newRow("count zero") << "txtAnzahl"
-                                << "0.9"
-                                << "Anzahl der Objekte";
-    QTest::newRow("count negative") << "txtAnzahl"
-                                    << "-2"
-                                    << "Anzahl der Objekte";
-    QTest::newRow("time step empty") << "txtZeit"
-                                     << ""
-                                     << "Berechnungsintervall";
-    QTest::newRow("lambda other separator") << "txtLambda"
-                                            << "1,5"
-                                            << "Dichte/kritische Dichte";
-    QTest::newRow("radius trailing text") << "txtRadius"
-                                          << "1E+15 m"
-                                          << "Anfangsradius";
-    QTest::newRow("theta") << "txtTheta"
-                           << "neunzig"
-                           << "Theta";
-    QTest::newRow("phi") << "txtPhi"
-                         << "1e"
-                         << "Phi";
+    const struct {
+        const char *row, *box, *typed, *field;
+    } rows[] = {
+        {"mass not a number", "txtMasse", "abc", "Masse eines Objekts"},
+        {"mass too large", "txtMasse", "1E+999", "Masse eines Objekts"},
+        {"count too large", "txtAnzahl", "40000", "Anzahl der Objekte"},
+        {"count floors to zero", "txtAnzahl", "0.9", "Anzahl der Objekte"},
+        {"count negative", "txtAnzahl", "-2", "Anzahl der Objekte"},
+        {"time step empty", "txtZeit", "", "Berechnungsintervall"},
+        {"lambda other separator", "txtLambda", "1,5", "Dichte/kritische Dichte"},
+        {"radius trailing text", "txtRadius", "1E+15 m", "Anfangsradius"},
+        {"theta", "txtTheta", "neunzig", "Theta"},
+        {"phi", "txtPhi", "1e", "Phi"},
+    };
+    for (const auto& r : rows)
+        QTest::newRow(r.row) << QString(r.box) << QString(r.typed) << QString::fromUtf8(r.field);
 }
 
 void TestFrmOptionen::badEntryIsRefused() {
