@@ -1,5 +1,6 @@
 #include "saver/RunMode.h"
 
+#include "password/frmPWAbfrage.h"
 #include "rendering/FrameStep.h"
 #include "saver/SignalStop.h"
 #include "saver/frmBildschirm.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QWidget>
 #include <cstdio>
+#include <memory>
 
 namespace orvel {
 
@@ -20,6 +22,14 @@ int RunSaver(ModSCR& m, Services& services) {
         // A modal dialog (the unlock question) holds the event loop: close it so the run can end.
         while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
     });
+    // The unlock dialog lives from the first protected stop request to the end of the run,
+    // hidden between uses so that it keeps its text; the close box discards it.
+    std::unique_ptr<frmPWAbfrage> unlock;
+    window.showUnlockDialog = [&] {
+        if (!unlock) unlock = std::make_unique<frmPWAbfrage>(m, services, &window);
+        if (unlock->exec() == QDialog::Rejected) unlock.reset();
+        window.activateWindow(); // keys go to the saver again, also without a window manager
+    };
     window.Load();
     window.show();
     window.raise();

@@ -1,3 +1,4 @@
+#include "password/frmPWEingabe.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramPaths.h"
@@ -44,8 +45,12 @@ int main(int argc, char** argv) {
 
     switch (mode) {
     case Mode::Run: return RunSaver(m, services);
+    case Mode::SetPassword: {
+        frmPWEingabe dialog(services);
+        dialog.exec();
+        return 0;
+    }
     case Mode::Settings:
-    case Mode::SetPassword:
     case Mode::None: break;
     }
     return 0;
