@@ -37,11 +37,11 @@ inline void MaskWithStars(QLineEdit* box) {
 }
 
 // The forms hold their layout at 15 twips per pixel (96 dpi). Scale dialog and controls to
-// the screen's logical dpi (twips x dpi / 1440), place the dialog at its screen position
-// and fix its size.
-inline void ApplyTwipLayout(QDialog* dialog) {
+// the screen's logical dpi (twips x dpi / 1440), fix the dialog's size and place its top-left
+// corner at the given twips from the screen's top-left corner.
+inline void ApplyTwipLayout(QDialog* dialog, int leftTwips, int topTwips) {
     const double sx = dialog->logicalDpiX() / 96.0, sy = dialog->logicalDpiY() / 96.0;
-    auto px = [](int v, double s) { return static_cast<int>(std::lround(v * s)); };
+    auto px = [](double v, double s) { return static_cast<int>(std::lround(v * s)); };
     if (sx != 1.0 || sy != 1.0) {
         for (QObject* o : dialog->children()) {
             auto* w = qobject_cast<QWidget*>(o);
@@ -50,9 +50,8 @@ inline void ApplyTwipLayout(QDialog* dialog) {
             w->setGeometry(px(g.x(), sx), px(g.y(), sy), px(g.width(), sx), px(g.height(), sy));
         }
     }
-    const QRect g = dialog->geometry();
-    dialog->setFixedSize(px(g.width(), sx), px(g.height(), sy));
-    dialog->move(px(g.x(), sx), px(g.y(), sy));
+    dialog->setFixedSize(px(dialog->width(), sx), px(dialog->height(), sy));
+    dialog->move(px(leftTwips / 15.0, sx), px(topTwips / 15.0, sy));
 }
 
 } // namespace orvel

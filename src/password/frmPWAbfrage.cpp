@@ -16,7 +16,7 @@ frmPWAbfrage::frmPWAbfrage(ModSCR& m, Services& services, QWidget* owner)
       ui_(std::make_unique<Ui::frmPWAbfrage>()), m_(m), services_(services) {
     ui_->setupUi(this);
     MaskWithStars(ui_->txtPasswort);
-    ApplyTwipLayout(this);
+    ApplyTwipLayout(this, 2760, 3750);
     setCursor(Qt::ArrowCursor); // the saver below has none
     ui_->cmdOK->setFocus();
     connect(ui_->cmdOK, &QPushButton::clicked, this, &frmPWAbfrage::cmdOK_Click);
@@ -45,6 +45,16 @@ void frmPWAbfrage::showEvent(QShowEvent* e) {
     // Without a window manager nothing else raises the dialog and gives it the keyboard.
     raise();
     activateWindow();
+}
+
+UnlockPrompt::UnlockPrompt(ModSCR& m, Services& services, QWidget* owner)
+    : m_(m), services_(services), owner_(owner) {}
+
+UnlockPrompt::~UnlockPrompt() = default;
+
+void UnlockPrompt::Show() {
+    if (!dialog_) dialog_ = std::make_unique<frmPWAbfrage>(m_, services_, owner_);
+    if (dialog_->exec() == QDialog::Rejected) dialog_.reset();
 }
 
 } // namespace orvel

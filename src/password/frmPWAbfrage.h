@@ -31,4 +31,20 @@ private:
     Services& services_;
 };
 
+// The unlock dialog as a run keeps it: made at the first protected stop request, hidden
+// between uses so that it keeps its text, discarded when the close box shut it.
+class UnlockPrompt {
+public:
+    UnlockPrompt(ModSCR& m, Services& services, QWidget* owner);
+    ~UnlockPrompt();
+    void Show(); // modal; returns when the dialog is hidden or closed
+    frmPWAbfrage* Dialog() const { return dialog_.get(); } // null before the first Show
+
+private:
+    ModSCR& m_;
+    Services& services_;
+    QWidget* owner_;
+    std::unique_ptr<frmPWAbfrage> dialog_;
+};
+
 } // namespace orvel

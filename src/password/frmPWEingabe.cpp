@@ -15,7 +15,7 @@ frmPWEingabe::frmPWEingabe(Services& services, QWidget* parent)
     ui_->setupUi(this);
     MaskWithStars(ui_->txtNeu);
     MaskWithStars(ui_->txtBestätigung);
-    ApplyTwipLayout(this);
+    ApplyTwipLayout(this, 2760, 3750);
     connect(ui_->cmdOK, &QPushButton::clicked, this, &frmPWEingabe::cmdOK_Click);
     connect(ui_->cmdAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QWidget>
 #include <cstdio>
-#include <memory>
 
 namespace orvel {
 
@@ -22,12 +21,9 @@ int RunSaver(ModSCR& m, Services& services) {
         // A modal dialog (the unlock question) holds the event loop: close it so the run can end.
         while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
     });
-    // The unlock dialog lives from the first protected stop request to the end of the run,
-    // hidden between uses so that it keeps its text; the close box discards it.
-    std::unique_ptr<frmPWAbfrage> unlock;
+    UnlockPrompt unlock(m, services, &window);
     window.showUnlockDialog = [&] {
-        if (!unlock) unlock = std::make_unique<frmPWAbfrage>(m, services, &window);
-        if (unlock->exec() == QDialog::Rejected) unlock.reset();
+        unlock.Show();
         window.activateWindow(); // keys go to the saver again, also without a window manager
     };
     window.Load();
