@@ -26,7 +26,8 @@ frmPWAbfrage::~frmPWAbfrage() = default;
 
 void frmPWAbfrage::cmdOK_Click() {
     const TypedPassword typed(ui_->txtPasswort->text());
-    if (PasswordMatches(typed.view(), ReadSetting(services_.settings, "Passwort", std::string())))
+    if (PasswordMatches(typed.view(),
+                        ReadSetting(services_.settings, keys::Passwort, std::string())))
         m_.Running = false;
     accept();
 }

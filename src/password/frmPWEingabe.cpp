@@ -32,7 +32,7 @@ void frmPWEingabe::cmdOK_Click() {
     // password that is not in force: say so and stay open.
     bool stored = false;
     try {
-        stored = WriteSetting(services_.settings, "Passwort", ScramblePassword(neu.view()));
+        stored = WriteSetting(services_.settings, keys::Passwort, ScramblePassword(neu.view()));
     } catch (const std::runtime_error&) {
         stored = false;
     }
