@@ -1,5 +1,6 @@
 #include "saver/RunMode.h"
 
+#include "password/frmPWAbfrage.h"
 #include "rendering/FrameStep.h"
 #include "saver/SignalStop.h"
 #include "saver/frmBildschirm.h"
@@ -20,6 +21,11 @@ int RunSaver(ModSCR& m, Services& services) {
         // A modal dialog (the unlock question) holds the event loop: close it so the run can end.
         while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
     });
+    UnlockPrompt unlock(m, services, &window);
+    window.showUnlockDialog = [&] {
+        unlock.Show();
+        window.activateWindow(); // keys go to the saver again, also without a window manager
+    };
     window.Load();
     window.show();
     window.raise();

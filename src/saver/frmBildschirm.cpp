@@ -1,5 +1,7 @@
 #include "saver/frmBildschirm.h"
 
+#include "password/PasswordHash.h"
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -113,7 +115,7 @@ void frmBildschirm::paintEvent(QPaintEvent*) {
 
 void frmBildschirm::RequestStop() {
     const std::string stored = ReadSetting(services_.settings, "Passwort", std::string());
-    if (stored.empty()) m_.Running = false;
+    if (!PasswordIsSet(stored)) m_.Running = false;
     // Without an unlock dialog nothing but the right password may end a protected run.
     if (m_.Running && showUnlockDialog) showUnlockDialog();
 }

@@ -1,3 +1,4 @@
+#include "password/frmPWEingabe.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramPaths.h"
@@ -54,7 +55,13 @@ int main(int argc, char** argv) {
         saveDialog.SetParent(nullptr);
         return 0;
     }
-    case Mode::SetPassword:
+    case Mode::SetPassword: {
+        frmPWEingabe dialog(services);
+        messages.SetParent(&dialog);
+        dialog.exec();
+        messages.SetParent(nullptr);
+        return 0;
+    }
     case Mode::None: break;
     }
     return 0;

@@ -1,0 +1,61 @@
+#include "password/frmPWAbfrage.h"
+
+#include "password/DialogSupport.h"
+#include "password/PasswordHash.h"
+#include "ui_frmPWAbfrage.h"
+
+#include <QKeyEvent>
+
+namespace orvel {
+
+frmPWAbfrage::frmPWAbfrage(ModSCR& m, Services& services, QWidget* owner)
+    // A tool window above the saver, which itself stays on top as a tool window.
+    : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+                         Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                         Qt::MSWindowsFixedSizeDialogHint),
+      ui_(std::make_unique<Ui::frmPWAbfrage>()), m_(m), services_(services) {
+    ui_->setupUi(this);
+    MaskWithStars(ui_->txtPasswort);
+    ApplyTwipLayout(this, 2760, 3750);
+    setCursor(Qt::ArrowCursor); // the saver below has none
+    ui_->cmdOK->setFocus();
+    connect(ui_->cmdOK, &QPushButton::clicked, this, &frmPWAbfrage::cmdOK_Click);
+}
+
+frmPWAbfrage::~frmPWAbfrage() = default;
+
+void frmPWAbfrage::cmdOK_Click() {
+    const TypedPassword typed(ui_->txtPasswort->text());
+    if (PasswordMatches(typed.view(),
+                        ReadSetting(services_.settings, keys::Passwort, std::string())))
+        m_.Running = false;
+    accept();
+}
+
+void frmPWAbfrage::keyPressEvent(QKeyEvent* e) {
+    // No cancel button: Escape must not close the dialog.
+    if (e->matches(QKeySequence::Cancel)) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void frmPWAbfrage::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    // Without a window manager nothing else raises the dialog and gives it the keyboard.
+    raise();
+    activateWindow();
+}
+
+UnlockPrompt::UnlockPrompt(ModSCR& m, Services& services, QWidget* owner)
+    : m_(m), services_(services), owner_(owner) {}
+
+UnlockPrompt::~UnlockPrompt() = default;
+
+void UnlockPrompt::Show() {
+    if (!dialog_) dialog_ = std::make_unique<frmPWAbfrage>(m_, services_, owner_);
+    if (dialog_->exec() == QDialog::Rejected) dialog_.reset();
+}
+
+} // namespace orvel

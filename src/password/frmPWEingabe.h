@@ -1,0 +1,28 @@
+#pragma once
+#include "platform/Services.h"
+
+#include <QDialog>
+#include <memory>
+
+namespace Ui {
+class frmPWEingabe;
+}
+
+namespace orvel {
+
+// The set-password dialog: the new password twice; OK stores its hash under "Passwort" when
+// both entries agree (both empty removes the protection), Abbrechen, Escape and the close
+// box store nothing.
+class frmPWEingabe : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmPWEingabe(Services& services, QWidget* parent = nullptr);
+    ~frmPWEingabe() override;
+
+private:
+    void cmdOK_Click();
+    std::unique_ptr<Ui::frmPWEingabe> ui_;
+    Services& services_;
+};
+
+} // namespace orvel

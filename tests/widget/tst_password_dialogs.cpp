@@ -1,0 +1,401 @@
+#include "password/PasswordHash.h"
+#include "password/frmPWAbfrage.h"
+#include "password/frmPWEingabe.h"
+#include "platform/FileSystem.h"
+#include "platform/MessageBox.h"
+#include "platform/SaveDialog.h"
+#include "platform/Services.h"
+#include "saver/frmBildschirm.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <QtTest>
+#include <cmath>
+#include <functional>
+
+using namespace orvel;
+
+namespace {
+
+struct Env {
+    MemorySettings settings;
+    RealFileSystem files;
+    RecordingMessageBox messages;
+    FakeSaveFileDialog saveDialog;
+    Services services{settings, files, messages, saveDialog, NumberLocale{"."}, ProgramPaths{}};
+    ModSCR m;
+};
+
+template <class T> T* Child(QWidget& w, const char* utf8Name) {
+    T* c = w.findChild<T*>(QString::fromUtf8(utf8Name));
+    if (!c) qFatal("no child %s", utf8Name);
+    return c;
+}
+
+// The names of the focusable controls in tab order, starting from the given one.
+QStringList TabOrder(QWidget* first) {
+    QStringList names;
+    QWidget* w = first;
+    do {
+        if (w->focusPolicy() & Qt::TabFocus) names << w->objectName();
+        w = w->nextInFocusChain();
+    } while (w != first);
+    return names;
+}
+
+struct TwipRect {
+    const char* name;
+    int left, top, width, height;
+};
+
+void CheckTwipGeometry(QDialog& d, std::initializer_list<TwipRect> controls, int clientW,
+                       int clientH) {
+    auto px = [](int twips, int dpi) {
+        return static_cast<int>(std::lround(twips * dpi / 1440.0));
+    };
+    const int dx = d.logicalDpiX(), dy = d.logicalDpiY();
+    for (const TwipRect& c : controls) {
+        const QRect g = Child<QWidget>(d, c.name)->geometry();
+        QCOMPARE(g, QRect(px(c.left, dx), px(c.top, dy), px(c.width, dx), px(c.height, dy)));
+    }
+    const QSize client(px(clientW, dx), px(clientH, dy));
+    QCOMPARE(d.size(), client);
+    QCOMPARE(d.minimumSize(), client); // fixed: the frame offers no resizing
+    QCOMPARE(d.maximumSize(), client);
+    QCOMPARE(d.pos(), QPoint(px(2760, dx), px(3750, dy)));
+}
+
+void CheckFrame(QDialog& d, const char* caption) {
+    QCOMPARE(d.windowTitle(), QString::fromUtf8(caption));
+    const Qt::WindowFlags f = d.windowFlags();
+    QVERIFY(f & Qt::WindowCloseButtonHint);
+    QVERIFY(!(f & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QCOMPARE(f & Qt::WindowType_Mask, Qt::Tool); // no task-bar entry
+}
+
+void CheckMasked(QLineEdit* box) {
+    QCOMPARE(box->echoMode(), QLineEdit::Password);
+    QCOMPARE(box->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, box),
+             int('*'));
+}
+
+// Types text key by key, also characters that have no key of their own.
+void Type(QWidget* w, const QString& text) {
+    for (QChar ch : text) QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), {});
+}
+
+// Runs a modal exec of the dialog, doing action once it is open. If the dialog is still open
+// after the action's events, it is ended with code -1, so a dialog that fails to close shows
+// as that result instead of hanging the test.
+int ExecWith(QDialog& d, const std::function<void()>& action) {
+    QTimer::singleShot(0, &d, [&] {
+        QVERIFY(d.isVisible());
+        action();
+        QTimer::singleShot(0, &d, [&] {
+            if (d.isVisible()) d.done(-1);
+        });
+    });
+    return d.exec();
+}
+
+} // namespace
+
+class PasswordDialogs : public QObject {
+    Q_OBJECT
+private slots:
+    void setPasswordLooksAsLaidOut();
+    void setPasswordStoresAHashOfAgreeingEntries();
+    void setPasswordBothEmptyRemovesProtection();
+    void setPasswordMismatch_data();
+    void setPasswordMismatch();
+    void setPasswordLeaveStoresNothing_data();
+    void setPasswordLeaveStoresNothing();
+
+    void unlockLooksAsLaidOut();
+    void unlockRightAndWrongPassword_data();
+    void unlockRightAndWrongPassword();
+    void unlockEscapeDoesNothing();
+    void unlockKeepsTextUntilTheCloseBoxDiscardsIt();
+    void unlockEndsOnASignalsClose();
+    void saverCloseRequestAsksForThePassword();
+};
+
+void PasswordDialogs::setPasswordLooksAsLaidOut() {
+    Env e;
+    frmPWEingabe d(e.services);
+    CheckFrame(d, "Passwort-Eingabe");
+    CheckTwipGeometry(d,
+                      {{"lblNeu", 120, 180, 1215, 255},
+                       {"txtNeu", 1440, 120, 2415, 375},
+                       {"lblBestätigung", 120, 660, 975, 255},
+                       {"txtBestätigung", 1440, 600, 2415, 375},
+                       {"cmdOK", 3960, 120, 1215, 375},
+                       {"cmdAbbrechen", 3960, 600, 1215, 375}},
+                      5250, 1050);
+    QCOMPARE(Child<QLabel>(d, "lblNeu")->text(), QString::fromUtf8("Neues Passwort:"));
+    QCOMPARE(Child<QLabel>(d, "lblBestätigung")->text(), QString::fromUtf8("Bestätigung:"));
+    QCOMPARE(Child<QPushButton>(d, "cmdAbbrechen")->text(), QStringLiteral("Abbrechen"));
+    QVERIFY(Child<QPushButton>(d, "cmdOK")->isDefault());
+    CheckMasked(Child<QLineEdit>(d, "txtNeu"));
+    CheckMasked(Child<QLineEdit>(d, "txtBestätigung"));
+    QCOMPARE(TabOrder(Child<QWidget>(d, "txtNeu")),
+             QStringList({"txtNeu", QString::fromUtf8("txtBestätigung"), "cmdOK", "cmdAbbrechen"}));
+}
+
+void PasswordDialogs::setPasswordStoresAHashOfAgreeingEntries() {
+    Env e;
+    e.settings.values["Passwort"] = ScramblePassword("alt");
+    frmPWEingabe d(e.services);
+    auto* neu = Child<QLineEdit>(d, "txtNeu");
+    auto* best = Child<QLineEdit>(d, "txtBestätigung");
+    const int result = ExecWith(d, [&] {
+        Type(neu, QString::fromUtf8("Grün-7"));
+        Type(best, QString::fromUtf8("Grün-7"));
+        QTest::keyClick(best, Qt::Key_Return); // Enter presses the default button
+    });
+    QCOMPARE(result, int(QDialog::Accepted));
+    QVERIFY(e.messages.shown.empty());
+    const std::string stored = e.settings.values["Passwort"];
+    QVERIFY(stored.rfind("$argon2id$", 0) == 0);
+    QVERIFY(PasswordMatches("Grün-7", stored));
+    QVERIFY(!PasswordMatches("alt", stored));
+    QVERIFY(neu->text().isEmpty() && best->text().isEmpty()); // nothing left behind
+}
+
+void PasswordDialogs::setPasswordBothEmptyRemovesProtection() {
+    Env e;
+    e.settings.values["Passwort"] = ScramblePassword("alt");
+    frmPWEingabe d(e.services);
+    const int result = ExecWith(d, [&] { Child<QPushButton>(d, "cmdOK")->click(); });
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(e.settings.values["Passwort"], std::string());
+}
+
+void PasswordDialogs::setPasswordMismatch_data() {
+    QTest::addColumn<QString>("neu");
+    QTest::addColumn<QString>("best");
+    QTest::newRow("one character") << "geheim1"
+                                   << "geheim2";
+    QTest::newRow("letter case") << "geheim"
+                                 << "Geheim";
+    QTest::newRow("confirmation empty") << "geheim"
+                                        << "";
+    QTest::newRow("new empty") << ""
+                               << "geheim";
+    QTest::newRow("longer") << "geheim"
+                            << "geheim ";
+}
+
+void PasswordDialogs::setPasswordMismatch() {
+    QFETCH(QString, neu);
+    QFETCH(QString, best);
+    Env e;
+    const std::string before = ScramblePassword("alt");
+    e.settings.values["Passwort"] = before;
+    frmPWEingabe d(e.services);
+    auto* txtNeu = Child<QLineEdit>(d, "txtNeu");
+    auto* txtBest = Child<QLineEdit>(d, "txtBestätigung");
+    bool stayedOpen = false;
+    const int result = ExecWith(d, [&] {
+        txtNeu->setText(neu);
+        txtBest->setText(best);
+        Child<QPushButton>(d, "cmdOK")->click();
+        stayedOpen = d.isVisible();
+    });
+    QVERIFY(stayedOpen);
+    QCOMPARE(result, -1);
+    QCOMPARE(e.messages.shown.size(), size_t(1));
+    const auto& box = e.messages.shown[0];
+    QCOMPARE(box.text, std::string("Passwort und Bestätigung stimmen nicht überein."));
+    QVERIFY(box.icon == MsgIcon::Warning);
+    QVERIFY(box.buttons == std::vector<MsgButton>{MsgButton::Ok});
+    QCOMPARE(txtNeu->text(), neu);
+    QCOMPARE(txtBest->text(), best);
+    QCOMPARE(e.settings.values["Passwort"], before);
+}
+
+void PasswordDialogs::setPasswordLeaveStoresNothing_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Abbrechen") << "Abbrechen";
+    QTest::newRow("Escape") << "Escape";
+    QTest::newRow("close box") << "close";
+}
+
+void PasswordDialogs::setPasswordLeaveStoresNothing() {
+    QFETCH(QString, how);
+    Env e;
+    e.settings.values["Passwort"] = "vorher";
+    frmPWEingabe d(e.services);
+    auto* neu = Child<QLineEdit>(d, "txtNeu");
+    const int result = ExecWith(d, [&] {
+        QTest::keyClicks(neu, "neu");
+        QTest::keyClicks(Child<QLineEdit>(d, "txtBestätigung"), "neu");
+        if (how == "Abbrechen")
+            Child<QPushButton>(d, "cmdAbbrechen")->click();
+        else if (how == "Escape")
+            QTest::keyClick(neu, Qt::Key_Escape);
+        else
+            d.close();
+    });
+    QCOMPARE(result, int(QDialog::Rejected));
+    QCOMPARE(e.settings.values["Passwort"], std::string("vorher"));
+    QVERIFY(e.messages.shown.empty());
+}
+
+void PasswordDialogs::unlockLooksAsLaidOut() {
+    Env e;
+    QWidget owner;
+    frmPWAbfrage d(e.m, e.services, &owner);
+    CheckFrame(d, "Passwort-Abfrage");
+    QVERIFY(d.windowFlags() & Qt::WindowStaysOnTopHint);
+    CheckTwipGeometry(d, {{"cmdOK", 720, 600, 1215, 375}, {"txtPasswort", 120, 120, 2415, 375}},
+                      2610, 1050);
+    QVERIFY(Child<QPushButton>(d, "cmdOK")->isDefault());
+    CheckMasked(Child<QLineEdit>(d, "txtPasswort"));
+    QCOMPARE(TabOrder(Child<QWidget>(d, "cmdOK")), QStringList({"cmdOK", "txtPasswort"}));
+    QCOMPARE(d.cursor().shape(), Qt::ArrowCursor);
+    QWidget* focus = nullptr;
+    ExecWith(d, [&] { focus = d.focusWidget(); });
+    QCOMPARE(focus, Child<QWidget>(d, "cmdOK"));
+}
+
+void PasswordDialogs::unlockRightAndWrongPassword_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("unlocks");
+    QTest::newRow("right") << QString::fromUtf8("Kühl-9") << true;
+    QTest::newRow("one character off") << QString::fromUtf8("Kühl-8") << false;
+    QTest::newRow("upper case") << QString::fromUtf8("KÜHL-9") << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void PasswordDialogs::unlockRightAndWrongPassword() {
+    QFETCH(QString, typed);
+    QFETCH(bool, unlocks);
+    Env e;
+    e.settings.values["Passwort"] = ScramblePassword("Kühl-9");
+    e.m.Running = true;
+    QWidget owner;
+    frmPWAbfrage d(e.m, e.services, &owner);
+    auto* box = Child<QLineEdit>(d, "txtPasswort");
+    const int result = ExecWith(d, [&] {
+        QTest::keyClick(&d, Qt::Key_Tab); // from cmdOK to the box
+        Type(box, typed);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QCOMPARE(result, int(QDialog::Accepted)); // hidden in every case
+    QCOMPARE(e.m.Running, !unlocks);
+    QVERIFY(e.messages.shown.empty());
+}
+
+void PasswordDialogs::unlockEscapeDoesNothing() {
+    Env e;
+    e.settings.values["Passwort"] = ScramblePassword("x");
+    e.m.Running = true;
+    QWidget owner;
+    frmPWAbfrage d(e.m, e.services, &owner);
+    auto* box = Child<QLineEdit>(d, "txtPasswort");
+    bool open = false;
+    const int result = ExecWith(d, [&] {
+        box->setText("x");
+        QTest::keyClick(box, Qt::Key_Escape);
+        QTest::keyClick(Child<QWidget>(d, "cmdOK"), Qt::Key_Escape);
+        open = d.isVisible();
+    });
+    QVERIFY(open);
+    QCOMPARE(result, -1);
+    QVERIFY(e.m.Running);
+    QCOMPARE(box->text(), QStringLiteral("x"));
+}
+
+void PasswordDialogs::unlockKeepsTextUntilTheCloseBoxDiscardsIt() {
+    Env e;
+    e.settings.values["Passwort"] = ScramblePassword("richtig");
+    e.m.Running = true;
+    QWidget owner;
+    UnlockPrompt prompt(e.m, e.services, &owner);
+    QString seen;
+    auto answer = [&](const char* text, bool closeBox) {
+        QTimer::singleShot(0, &owner, [&, text, closeBox] {
+            frmPWAbfrage* d = prompt.Dialog();
+            QVERIFY(d && d->isVisible());
+            auto* box = Child<QLineEdit>(*d, "txtPasswort");
+            seen = box->text();
+            if (text) box->setText(QString::fromUtf8(text));
+            if (closeBox)
+                d->close();
+            else
+                Child<QPushButton>(*d, "cmdOK")->click();
+        });
+        prompt.Show();
+    };
+    answer("falsch", false);
+    QVERIFY(e.m.Running);
+    QVERIFY(prompt.Dialog() && !prompt.Dialog()->isVisible());
+    answer(nullptr, false); // shown again, still holding the wrong text
+    QCOMPARE(seen, QStringLiteral("falsch"));
+    QVERIFY(e.m.Running);
+    answer("richtig", true); // the close box does not check the password
+    QVERIFY(e.m.Running);
+    QVERIFY(!prompt.Dialog());
+    answer("richtig", false); // a fresh dialog with an empty box
+    QCOMPARE(seen, QString());
+    QVERIFY(!e.m.Running);
+}
+
+void PasswordDialogs::unlockEndsOnASignalsClose() {
+    // A stop by signal closes every modal widget in turn; the loop must end.
+    Env e;
+    e.settings.values["Passwort"] = ScramblePassword("x");
+    e.m.Running = true;
+    QWidget owner;
+    UnlockPrompt prompt(e.m, e.services, &owner);
+    int closes = 0;
+    QTimer::singleShot(0, &owner, [&] {
+        while (QWidget* modal = QApplication::activeModalWidget()) {
+            if (++closes > 3) break;
+            modal->close();
+        }
+        if (prompt.Dialog() && prompt.Dialog()->isVisible()) prompt.Dialog()->done(-1);
+    });
+    prompt.Show();
+    QCOMPARE(closes, 1);
+    QVERIFY(!prompt.Dialog());
+}
+
+void PasswordDialogs::saverCloseRequestAsksForThePassword() {
+    Env e;
+    e.settings.values["Passwort"] = ScramblePassword("richtig");
+    e.m.Running = true;
+    frmBildschirm window(e.m, e.services);
+    UnlockPrompt prompt(e.m, e.services, &window);
+    int asked = 0;
+    window.showUnlockDialog = [&] {
+        ++asked;
+        prompt.Show();
+    };
+    window.show();
+    QTimer::singleShot(0, &window, [&] {
+        if (prompt.Dialog()) prompt.Dialog()->close();
+    });
+    window.close(); // a window manager's close request
+    QCOMPARE(asked, 1);
+    QVERIFY(e.m.Running);
+    QVERIFY(window.isVisible());
+
+    QTimer::singleShot(0, &window, [&] {
+        frmPWAbfrage* d = prompt.Dialog();
+        if (!d) return;
+        Child<QLineEdit>(*d, "txtPasswort")->setText("richtig");
+        Child<QPushButton>(*d, "cmdOK")->click();
+    });
+    window.close();
+    QCOMPARE(asked, 2);
+    QVERIFY(!e.m.Running);
+}
+
+QTEST_MAIN(PasswordDialogs)
+#include "tst_password_dialogs.moc"
