@@ -25,10 +25,14 @@ answer_box() { # pid
     local box
     box=$(wait_message_box) || e2e_fail "no message box"
     xdotool windowfocus --sync "$box" key Return 2>/dev/null
-    if ! e2e_still_running "$1" 0; then return 0; fi
-    sleep 2
-    kill -0 "$1" 2>/dev/null && kill -TERM "$1" # the box did not take the key: a signal closes it
-    return 0
+    local i
+    for ((i = 0; i < 50; i++)); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    e2e_log "the message box did not take Return; closing it with SIGTERM"
+    kill -TERM "$1"
+
 }
 
 obj="$E2E_DIR/toolarge.dat"
