@@ -1,5 +1,6 @@
 # Starts that must end at once: a preview request (with and without a display), a command
-# line with no mode letter, and a second instance of any mode while the saver runs.
+# line with no mode letter, and a second instance of any mode while the saver runs. The lock
+# of a killed saver does not keep the next one from running.
 source "$ORVEL_E2E_LIB"
 e2e_init
 prog=$1
@@ -34,4 +35,16 @@ kill -0 "$first" 2>/dev/null || e2e_fail "the first instance ended"
 xdotool key space
 e2e_wait_exit "$first" 20
 [ "$E2E_STATUS" -eq 0 ] || e2e_fail "first instance: status $E2E_STATUS"
+
+e2e_start "$prog" /s
+killed=$E2E_PID
+e2e_wait_window OrvelBS 20 >/dev/null || e2e_fail "no saver window"
+kill -KILL "$killed"
+wait "$killed" 2>/dev/null
+[ -e "$XDG_RUNTIME_DIR/OrvelBS.lock" ] || e2e_fail "expected the killed saver's lock to remain"
+e2e_start "$prog" /s
+e2e_wait_window OrvelBS 20 >/dev/null || e2e_fail "a stale lock kept the saver from starting"
+xdotool key space
+e2e_wait_exit "$E2E_PID" 20
+[ "$E2E_STATUS" -eq 0 ] || e2e_fail "run after a killed one: status $E2E_STATUS"
 echo "ok"
