@@ -1,6 +1,7 @@
 #include "simulation/Physics.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace orvel {
@@ -51,7 +52,8 @@ void UpdateVelocity(ObjectRecord& o, const double a[3], double timeStep) {
         const double big = std::max({std::fabs(a[0]), std::fabs(a[1]), std::fabs(a[2])});
         double b[3];
         for (int k = 0; k < 3; ++k)
-            b[k] = std::isinf(big) ? (std::isinf(a[k]) ? std::copysign(1.0, a[k]) : 0.0) : a[k] / big;
+            b[k] =
+                std::isinf(big) ? (std::isinf(a[k]) ? std::copysign(1.0, a[k]) : 0.0) : a[k] / big;
         const double B = std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);
         for (int k = 0; k < 3; ++k) n[k] = b[k] / B;
         u = o.VX * n[0] + o.VY * n[1] + o.VZ * n[2];
@@ -89,7 +91,9 @@ void PositionPass(ModSCR& m) {
             o.Y = y;
             o.Z = z;
         }
-        const double d = std::sqrt(o.X * o.X + o.Y * o.Y + o.Z * o.Z);
+        double d = std::sqrt(o.X * o.X + o.Y * o.Y + o.Z * o.Z);
+        // The squares overflow beyond about 1e154 m: scale, and keep the extent finite.
+        if (std::isinf(d)) d = std::min(std::hypot(o.X, o.Y, o.Z), DBL_MAX);
         if (d > m.Extent) m.Extent = d;
     }
 }

@@ -48,6 +48,10 @@ e2e_init() {
     mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
     chmod 0700 "$XDG_RUNTIME_DIR"
     unset QT_QPA_PLATFORM
+    # In a sanitizer build, leaks inside the system's X, D-Bus and font libraries are theirs.
+    printf 'leak:libdbus-1.so\nleak:libfontconfig.so\nleak:libX11.so\nleak:libxcb\n' \
+        >"$E2E_DIR/lsan.supp"
+    export LSAN_OPTIONS="suppressions=$E2E_DIR/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
     export LC_ALL=C.UTF-8
     trap e2e_cleanup EXIT
     trap 'exit 130' INT TERM

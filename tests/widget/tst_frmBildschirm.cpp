@@ -1,0 +1,198 @@
+#include "platform/FileSystem.h"
+#include "platform/MessageBox.h"
+#include "platform/SaveDialog.h"
+#include "platform/Services.h"
+#include "saver/frmBildschirm.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QtTest>
+#include <cmath>
+
+using namespace orvel;
+
+// The saver window on its own: a fresh window, table and settings for every test.
+class tst_frmBildschirm : public QObject {
+    Q_OBJECT
+
+    struct Fixture {
+        MemorySettings settings;
+        RealFileSystem files;
+        RecordingMessageBox messages;
+        FakeSaveFileDialog saveDialog;
+        Services services{settings, files, messages, saveDialog, NumberLocale{}, ProgramPaths{}};
+        ModSCR m;
+        frmBildschirm w{m, services};
+        Fixture() {
+            m.Running = true;
+            w.resize(400, 300);
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+        }
+        // A movement event at pixel (x, y) of the window: 400 x 300 pixels span -1..1.
+        void MoveTo(int x, int y) {
+            const QPointF local(x, y);
+            QMouseEvent e(QEvent::MouseMove, local, w.mapToGlobal(local), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(&w, &e);
+        }
+    };
+
+private slots:
+    void keyPress_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("stops");
+        QTest::newRow("letter") << int(Qt::Key_A) << true;
+        QTest::newRow("digit") << int(Qt::Key_7) << true;
+        QTest::newRow("space") << int(Qt::Key_Space) << true;
+        QTest::newRow("enter") << int(Qt::Key_Return) << true;
+        QTest::newRow("escape") << int(Qt::Key_Escape) << true;
+        QTest::newRow("backspace") << int(Qt::Key_Backspace) << true;
+        QTest::newRow("shift") << int(Qt::Key_Shift) << false;
+        QTest::newRow("control") << int(Qt::Key_Control) << false;
+        QTest::newRow("alt") << int(Qt::Key_Alt) << false;
+        QTest::newRow("left") << int(Qt::Key_Left) << false;
+        QTest::newRow("f1") << int(Qt::Key_F1) << false;
+    }
+    void keyPress() {
+        QFETCH(int, key);
+        QFETCH(bool, stops);
+        Fixture f;
+        QTest::keyClick(&f.w, static_cast<Qt::Key>(key));
+        QCOMPARE(f.m.Running, !stops);
+        QVERIFY(f.messages.shown.empty());
+    }
+
+    void mouseMovement_data() {
+        // Pixel positions of successive movement events, and whether the run is still going
+        // after each one.
+        QTest::addColumn<QList<QPoint>>("moves");
+        QTest::addColumn<QList<bool>>("running");
+        QTest::newRow("first only records") << QList<QPoint>{{300, 75}} << QList<bool>{true};
+        QTest::newRow("second at a new place stops")
+            << QList<QPoint>{{300, 75}, {301, 75}} << QList<bool>{true, false};
+        QTest::newRow("same place is ignored")
+            << QList<QPoint>{{300, 75}, {300, 75}, {300, 75}, {100, 200}}
+            << QList<bool>{true, true, true, false};
+        QTest::newRow("recorded centre lets the next pass")
+            << QList<QPoint>{{200, 150}, {10, 10}, {20, 10}} << QList<bool>{true, true, false};
+        QTest::newRow("back to the centre stops")
+            << QList<QPoint>{{10, 10}, {200, 150}} << QList<bool>{true, false};
+    }
+    void mouseMovement() {
+        QFETCH(QList<QPoint>, moves);
+        QFETCH(QList<bool>, running);
+        Fixture f;
+        for (int i = 0; i < moves.size(); ++i) {
+            f.MoveTo(moves[i].x(), moves[i].y());
+            QCOMPARE(f.m.Running, running[i]);
+        }
+        // The last position is recorded in the -1..1 units of the window.
+        const QPoint last = moves.back();
+        QCOMPARE(f.w.LastMouseX, float(last.x() / 400.0 * 2 - 1));
+        QCOMPARE(f.w.LastMouseY, float(last.y() / 300.0 * 2 - 1));
+    }
+
+    void clickWithoutMovementDoesNotStop() {
+        Fixture f;
+        f.MoveTo(100, 100);
+        for (auto b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+            QTest::mouseClick(&f.w, b, Qt::NoModifier, QPoint(100, 100));
+        QWheelEvent wheel(QPointF(100, 100), f.w.mapToGlobal(QPointF(100, 100)), QPoint(),
+                          QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&f.w, &wheel);
+        QVERIFY(f.m.Running);
+    }
+
+    void storedPasswordKeepsRunning() {
+        Fixture f;
+        f.settings.values["Passwort"] = "$argon2id$v=19$m=65536,t=2,p=1$x$y";
+        // Until an unlock dialog is connected nothing may end a protected run.
+        QTest::keyClick(&f.w, Qt::Key_A);
+        f.MoveTo(10, 10);
+        f.MoveTo(50, 50);
+        QVERIFY(f.m.Running);
+
+        int asked = 0;
+        f.w.showUnlockDialog = [&] { ++asked; };
+        QTest::keyClick(&f.w, Qt::Key_Space);
+        QCOMPARE(asked, 1);
+        f.MoveTo(60, 50);
+        QCOMPARE(asked, 2);
+        QTest::keyClick(&f.w, Qt::Key_Shift);
+        QCOMPARE(asked, 2);
+        QVERIFY(f.m.Running);
+        QVERIFY(f.messages.shown.empty());
+
+        // A dialog that accepts the password clears the flag; no further request opens it.
+        f.w.showUnlockDialog = [&] {
+            ++asked;
+            f.m.Running = false;
+        };
+        QTest::keyClick(&f.w, Qt::Key_B);
+        QVERIFY(!f.m.Running);
+        QCOMPARE(asked, 3);
+        QTest::keyClick(&f.w, Qt::Key_C);
+        QCOMPARE(asked, 3);
+    }
+
+    void emptyPasswordMeansNone() {
+        Fixture f;
+        f.settings.values["Passwort"] = "";
+        int asked = 0;
+        f.w.showUnlockDialog = [&] { ++asked; };
+        QTest::keyClick(&f.w, Qt::Key_A);
+        QVERIFY(!f.m.Running);
+        QCOMPARE(asked, 0);
+    }
+
+    void windowCoversTheScreenWithLabelsStacked() {
+        Fixture f;
+        f.w.Load();
+        QCOMPARE(f.w.geometry(), QGuiApplication::primaryScreen()->geometry());
+        QVERIFY(f.w.windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY((f.w.windowFlags() & Qt::WindowType_Mask) == Qt::Tool); // no task-bar entry
+        QCOMPARE(f.w.cursor().shape(), Qt::BlankCursor);
+
+        // 1815 x 615 and 2655 x 615 twips at 1440 twips per inch.
+        const double dpi = f.w.logicalDpiY();
+        const int h = int(std::lround(615 * dpi / 1440));
+        for (QSize size : {QSize(640, 480), QSize(1920, 1080), QSize(800, 2000)}) {
+            f.w.resize(size);
+            QCOMPARE(f.w.lblNummer->pos(), QPoint(0, 0));
+            QCOMPARE(f.w.lblNummer->height(), h);
+            QCOMPARE(f.w.lblRadius->x(), 0);
+            QCOMPARE(f.w.lblRadius->y(), f.w.lblNummer->y() + f.w.lblNummer->height());
+            QCOMPARE(f.w.lblRadius->height(), h);
+            QCOMPARE(f.w.lblNummer->width(), int(std::lround(1815 * f.w.logicalDpiX() / 1440.0)));
+            QCOMPARE(f.w.lblRadius->width(), int(std::lround(2655 * f.w.logicalDpiX() / 1440.0)));
+        }
+        for (QLabel* l : {f.w.lblNummer, f.w.lblRadius}) {
+            QCOMPARE(l->text(), QStringLiteral("0"));
+            QCOMPARE(l->font().pointSize(), 24);
+        }
+        QVERIFY(f.w.lblNummer->alignment() & Qt::AlignHCenter);
+        QVERIFY(f.w.lblRadius->alignment() & Qt::AlignLeft);
+    }
+
+    void coordinatesRunFromMinusOneToOne() {
+        Fixture f;
+        f.w.Clear();
+        const Colour white{255, 255, 255};
+        f.w.SetPixel(-1, -1, white);
+        f.w.SetPixel(0, 0, white);
+        f.w.SetPixel(1, 1, white); // just outside the right and bottom edges
+        const QImage& img = f.w.Buffer();
+        const int w = img.width(), h = img.height();
+        QCOMPARE(img.pixel(0, 0), qRgb(255, 255, 255));
+        QCOMPARE(img.pixel(w / 2, h / 2), qRgb(255, 255, 255));
+        QCOMPARE(img.pixel(w - 1, h - 1), qRgb(0, 0, 0));
+        f.w.Clear();
+        QCOMPARE(img.pixel(w / 2, h / 2), qRgb(0, 0, 0));
+    }
+};
+
+QTEST_MAIN(tst_frmBildschirm)
+#include "tst_frmBildschirm.moc"
