@@ -67,11 +67,14 @@ ObjectRecord DecodeRecord(const unsigned char in[kRecordSize]) {
 
 LoadResult LoadObjectFile(const std::string& path) {
     LoadResult res;
-    Fd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking so that a FIFO or device named as the object file cannot hang the open;
+    // anything but a regular file is refused below.
+    Fd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (f.fd < 0) return {FileStatus::CannotOpen, {}, errno};
     struct stat st {};
-    if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return {FileStatus::CannotOpen, {}, S_ISDIR(st.st_mode) ? EISDIR : errno};
+    if (::fstat(f.fd, &st) != 0) return {FileStatus::CannotOpen, {}, errno};
+    if (!S_ISREG(st.st_mode)) return {FileStatus::CannotOpen, {}, S_ISDIR(st.st_mode) ? EISDIR : EINVAL};
+    ::fcntl(f.fd, F_SETFL, ::fcntl(f.fd, F_GETFL) & ~O_NONBLOCK);
     const auto size = static_cast<std::uint64_t>(st.st_size);
     const std::uint64_t records = size == 0 ? 1 : (size + kRecordSize - 1) / kRecordSize;
     if (records > static_cast<std::uint64_t>(kMaxObjects)) return {FileStatus::TooManyRecords, {}, 0};

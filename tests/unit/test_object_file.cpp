@@ -134,6 +134,9 @@ TEST_F(ObjectFileTest, AtMost32767Records) {
 TEST_F(ObjectFileTest, MissingFileOrFolderCannotBeLoaded) {
     EXPECT_EQ(LoadObjectFile(Path("none.dat")).status, FileStatus::CannotOpen);
     EXPECT_EQ(LoadObjectFile(dir).status, FileStatus::CannotOpen);
+    // A FIFO with no writer would block a plain open for ever.
+    ASSERT_EQ(::mkfifo(Path("fifo.dat").c_str(), 0600), 0);
+    EXPECT_EQ(LoadObjectFile(Path("fifo.dat")).status, FileStatus::CannotOpen);
 }
 
 TEST_F(ObjectFileTest, SaveWritesExactlyObjectCountRecords) {
