@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace orvel {
@@ -7,6 +8,16 @@ namespace orvel {
 struct Colour {
     std::uint8_t r = 0, g = 0, b = 0;
     friend bool operator==(const Colour&, const Colour&) = default;
+};
+
+struct PointItem {
+    float x, y;
+    Colour c;
+};
+
+struct LineItem {
+    float x1, y1, x2, y2;
+    Colour c;
 };
 
 // What a frame draws on: the saver window in the program, a recorder in tests.
@@ -19,6 +30,15 @@ public:
     virtual void DrawLine(float x1, float y1, float x2, float y2, Colour c) = 0;
     virtual void SetLabels(const std::string& frameCounter, const std::string& extent) = 0;
     virtual void Present() {} // the frame is complete
+
+    // Batches in drawing order, so a fast surface pays one call per batch. The defaults draw
+    // one item at a time through SetPixel and DrawLine.
+    virtual void DrawPoints(std::span<const PointItem> items) {
+        for (const PointItem& p : items) SetPixel(p.x, p.y, p.c);
+    }
+    virtual void DrawLines(std::span<const LineItem> items) {
+        for (const LineItem& l : items) DrawLine(l.x1, l.y1, l.x2, l.y2, l.c);
+    }
 };
 
 } // namespace orvel
