@@ -111,16 +111,12 @@ void frmBildschirm::SetLabels(const std::string& frameCounter, const std::string
     lblRadius->setText(QString::fromStdString(extent));
 }
 
-void frmBildschirm::Present() {
-    update();
-}
+void frmBildschirm::Present() { update(); }
 
 void frmBildschirm::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    if (buffer_.isNull())
-        p.fillRect(rect(), Qt::black);
-    else
-        p.drawImage(QPoint(0, 0), buffer_);
+    if (buffer_.isNull()) p.fillRect(rect(), Qt::black);
+    else p.drawImage(QPoint(0, 0), buffer_);
 }
 
 void frmBildschirm::RequestStop() {
