@@ -23,34 +23,41 @@ inline void Put(const Raster& r, int x, int y, std::uint32_t value) {
     r.pixels[static_cast<std::ptrdiff_t>(y) * r.stride + x] = value;
 }
 
-// Cuts the segment a + t (b - a), 0 <= t <= 1, to the box [0, w] x [0, h] (Liang-Barsky).
-// False when nothing of it is inside. All inputs are finite.
+// Cuts the segment a-b to the box [0, w] x [0, h] (Cohen-Sutherland). False when nothing of
+// it is inside. All inputs are finite. An end moved onto an edge gets that edge's coordinate
+// exactly, and the other coordinate is interpolated from both ends, so a line between far
+// ends (up to the largest floats) still crosses the box where it should.
 bool ClipToBox(double& ax, double& ay, double& bx, double& by, double w, double h) {
-    const double dx = bx - ax, dy = by - ay;
-    double t0 = 0, t1 = 1;
-    auto edge = [&](double p, double q) {
-        if (p == 0) return q >= 0; // parallel: inside this edge or not at all
-        const double t = q / p;
-        if (p < 0) {
-            if (t > t1) return false;
-            if (t > t0) t0 = t;
-        } else {
-            if (t < t0) return false;
-            if (t < t1) t1 = t;
-        }
-        return true;
+    enum : unsigned { Left = 1, Right = 2, Top = 4, Bottom = 8 };
+    auto code = [&](double x, double y) {
+        return (x < 0 ? Left : x > w ? Right : 0u) | (y < 0 ? Top : y > h ? Bottom : 0u);
     };
-    if (!edge(-dx, ax) || !edge(dx, w - ax) || !edge(-dy, ay) || !edge(dy, h - ay)) return false;
-    const double x0 = ax, y0 = ay;
-    if (t1 < 1) {
-        bx = x0 + t1 * dx;
-        by = y0 + t1 * dy;
+    unsigned ca = code(ax, ay), cb = code(bx, by);
+    // Each round puts one end on an edge; rounding may need a few more, never many.
+    for (int round = 0; round < 8 && (ca | cb); ++round) {
+        if (ca & cb) return false; // wholly on the outer side of one edge
+        const bool moveA = ca != 0;
+        const unsigned c = moveA ? ca : cb;
+        double x, y;
+        if (c & (Left | Right)) {
+            x = (c & Left) ? 0 : w;
+            y = ay + (by - ay) * ((x - ax) / (bx - ax));
+        } else {
+            y = (c & Top) ? 0 : h;
+            x = ax + (bx - ax) * ((y - ay) / (by - ay));
+        }
+        if (moveA) {
+            ax = x;
+            ay = y;
+            ca = code(ax, ay);
+        } else {
+            bx = x;
+            by = y;
+            cb = code(bx, by);
+        }
     }
-    if (t0 > 0) {
-        ax = x0 + t0 * dx;
-        ay = y0 + t0 * dy;
-    }
-    // Rounding may leave a cut end a hair outside the box.
+    if (ca & cb) return false;
+    // What rounding left a hair outside belongs to the edge.
     ax = std::clamp(ax, 0.0, w);
     bx = std::clamp(bx, 0.0, w);
     ay = std::clamp(ay, 0.0, h);
