@@ -67,7 +67,7 @@ void DrawPass(ModSCR& m, DrawSurface& surface) {
         for (int i = 0; i < count; ++i) {
             const ObjectRecord& o = m.Objects[i];
             const ViewPoint p = ProjectPosition(o.X, o.Y, o.Z, f, extent);
-            const Colour c = DopplerColour(LineOfSightFraction(o.VX, o.VY, o.VZ, f));
+            const std::uint32_t c = DopplerPacked(LineOfSightFraction(o.VX, o.VY, o.VZ, f));
             const ViewPoint v = ProjectVelocity(o.VX, o.VY, o.VZ, f);
             const double du = (v.x / LightSpeed) / 5;
             const double dw = (v.y / LightSpeed) / 5;
@@ -82,7 +82,7 @@ void DrawPass(ModSCR& m, DrawSurface& surface) {
         for (int i = 0; i < count; ++i) {
             const ObjectRecord& o = m.Objects[i];
             const ViewPoint p = ProjectPosition(o.X, o.Y, o.Z, f, extent);
-            const Colour c = DopplerColour(LineOfSightFraction(o.VX, o.VY, o.VZ, f));
+            const std::uint32_t c = DopplerPacked(LineOfSightFraction(o.VX, o.VY, o.VZ, f));
             batch.Add({NarrowToFloat(p.x), NarrowToFloat(p.y), c});
         }
     }

@@ -119,12 +119,12 @@ void RasterDrawPoints(const Raster& r, std::span<const PointItem> items) {
     for (const PointItem& p : items) {
         const double px = ToPixel(p.x, hw), py = ToPixel(p.y, hh);
         if (!(px >= 0 && px <= w && py >= 0 && py <= h)) continue;
-        Put(r, PixelIndex(px, r.width), PixelIndex(py, r.height), PackColour(p.c));
+        Put(r, PixelIndex(px, r.width), PixelIndex(py, r.height), p.rgb);
     }
 }
 
 void RasterDrawLines(const Raster& r, std::span<const LineItem> items) {
-    for (const LineItem& l : items) RasterDrawLine(r, l.x1, l.y1, l.x2, l.y2, PackColour(l.c));
+    for (const LineItem& l : items) RasterDrawLine(r, l.x1, l.y1, l.x2, l.y2, l.rgb);
 }
 
 } // namespace orvel

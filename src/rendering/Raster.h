@@ -14,10 +14,6 @@ struct Raster {
     std::ptrdiff_t stride = 0;
 };
 
-inline std::uint32_t PackColour(Colour c) {
-    return 0xff000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
-}
-
 // Window units -1..1 in both directions map to the whole buffer: the point (x, y) is in the
 // pixel ((x + 1) * width / 2, (y + 1) * height / 2), truncated. The right and bottom edges
 // (x or y exactly 1) belong to the last column and row. Points outside, NaN and infinities

@@ -68,7 +68,7 @@ TEST(Raster, PointLandsInThePixelThatContainsIt) {
         for (bool batched : {false, true}) {
             Fixture f(8, 4);
             if (batched) {
-                const PointItem item{k.x, k.y, {255, 255, 255}};
+                const PointItem item{k.x, k.y, Ink};
                 RasterDrawPoints(f.r, std::span(&item, 1));
             } else {
                 RasterSetPixel(f.r, k.x, k.y, Ink);
@@ -131,7 +131,7 @@ TEST(Raster, LinesAreCutAtTheEdgeAndIncludeBothEnds) {
         for (bool batched : {false, true}) {
             Fixture f(16, 16);
             if (batched) {
-                const LineItem item{k.x1, k.y1, k.x2, k.y2, {255, 255, 255}};
+                const LineItem item{k.x1, k.y1, k.x2, k.y2, Ink};
                 RasterDrawLines(f.r, std::span(&item, 1));
             } else {
                 RasterDrawLine(f.r, k.x1, k.y1, k.x2, k.y2, Ink);
