@@ -1,0 +1,177 @@
+# Shared helpers for the whole-program tests. Source it ("source "$ORVEL_E2E_LIB""), then
+# call e2e_init and e2e_start_xvfb. Every test gets its own temp HOME/XDG folders and its own
+# X display, so tests can run in parallel (ctest -j).
+#
+# Functions return non-zero on trouble; e2e_fail ends the test. The library does not set -e:
+# e2e_wait_exit returns the program's exit status.
+
+E2E_DIR=""
+E2E_PIDS=()
+E2E_XVFB_PID=""
+E2E_PID=""
+E2E_STATUS=""
+
+e2e_log() { echo "e2e: $*" >&2; }
+
+e2e_fail() {
+    echo "FAIL: $*" >&2
+    local f
+    for f in "$E2E_DIR"/run*.out "$E2E_DIR"/run*.err; do
+        [ -s "$f" ] && { echo "--- $f" >&2; tail -n 40 "$f" >&2; }
+    done
+    exit 1
+}
+
+e2e_cleanup() {
+    local pid
+    for pid in "${E2E_PIDS[@]}"; do
+        kill -0 "$pid" 2>/dev/null && kill -KILL "$pid" 2>/dev/null
+    done
+    if [ -n "$E2E_XVFB_PID" ]; then
+        kill "$E2E_XVFB_PID" 2>/dev/null
+        wait "$E2E_XVFB_PID" 2>/dev/null
+    fi
+    if [ -n "$E2E_DIR" ] && [ -z "${E2E_KEEP:-}" ]; then
+        chmod -R u+rwX "$E2E_DIR" 2>/dev/null
+        rm -rf "$E2E_DIR"
+    fi
+}
+
+# A private temp folder with HOME and the XDG folders inside it; everything is removed on exit
+# (set E2E_KEEP=1 to keep it for a look).
+e2e_init() {
+    E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/orvel-e2e.XXXXXX") || { echo "FAIL: mktemp" >&2; exit 1; }
+    export HOME="$E2E_DIR/home"
+    export XDG_CONFIG_HOME="$E2E_DIR/config"
+    export XDG_DATA_HOME="$E2E_DIR/data"
+    export XDG_RUNTIME_DIR="$E2E_DIR/runtime"
+    mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+    chmod 0700 "$XDG_RUNTIME_DIR"
+    unset QT_QPA_PLATFORM
+    export LC_ALL=C.UTF-8
+    trap e2e_cleanup EXIT
+    trap 'exit 130' INT TERM
+}
+
+# Starts Xvfb on a display number it picks itself (-displayfd), so parallel tests never
+# collide, waits until it answers and exports DISPLAY.
+e2e_start_xvfb() {
+    local screen=${1:-1280x800x24} fdfile="$E2E_DIR/displayfd" n="" i
+    : >"$fdfile"
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$fdfile" \
+        >"$E2E_DIR/xvfb.log" 2>&1 &
+    E2E_XVFB_PID=$!
+    for ((i = 0; i < 200; i++)); do
+        n=$(tr -dc '0-9' <"$fdfile")
+        [ -n "$n" ] && break
+        kill -0 "$E2E_XVFB_PID" 2>/dev/null || break
+        sleep 0.05
+    done
+    [ -n "$n" ] || { cat "$E2E_DIR/xvfb.log" >&2; e2e_fail "Xvfb did not start"; }
+    export DISPLAY=":$n"
+    for ((i = 0; i < 200; i++)); do
+        xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 && return 0
+        sleep 0.05
+    done
+    e2e_fail "Xvfb on $DISPLAY does not answer"
+}
+
+# e2e_write_settings key=value ...: the settings file in QSettings INI form. Plain ASCII values
+# only (no commas, quotes, backslashes or semicolons: those need QSettings' escaping).
+e2e_write_settings() {
+    local dir="$XDG_CONFIG_HOME/OrvelBS" kv
+    mkdir -p "$dir"
+    {
+        echo "[Einstellungen]"
+        for kv in "$@"; do echo "$kv"; done
+    } >"$dir/OrvelBS.conf"
+}
+
+# Reads lines "x y z vx vy vz" from stdin and writes them as 48-byte little-endian records.
+e2e_write_objects() {
+    python3 -c '
+import struct, sys
+with open(sys.argv[1], "wb") as f:
+    for line in sys.stdin:
+        v = line.split()
+        if v:
+            f.write(struct.pack("<6d", *map(float, v)))
+' "$1"
+}
+
+# Prints every record of an object file as "x y z vx vy vz" (a short last record padded
+# with zero bytes, as the program reads it).
+e2e_read_objects() {
+    python3 -c '
+import struct, sys
+d = open(sys.argv[1], "rb").read()
+if len(d) % 48:
+    d += bytes(48 - len(d) % 48)
+for i in range(0, len(d), 48):
+    print(" ".join(repr(x) for x in struct.unpack_from("<6d", d, i)))
+' "$1"
+}
+
+# e2e_start PROGRAM ARGS...: runs it in the background, output in $E2E_DIR/runN.{out,err};
+# sets E2E_PID. Call it directly (not in $(...)), so the shell can wait for the process.
+e2e_start() {
+    local n=${#E2E_PIDS[@]}
+    "$@" >"$E2E_DIR/run$n.out" 2>"$E2E_DIR/run$n.err" &
+    E2E_PID=$!
+    E2E_PIDS+=("$E2E_PID")
+}
+
+# e2e_wait_window NAME [timeout seconds]: prints the id of the first visible window whose
+# name is exactly NAME.
+e2e_wait_window() {
+    local name=$1 timeout=${2:-20} id i
+    for ((i = 0; i < timeout * 10; i++)); do
+        id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n 1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
+# e2e_window_size ID: prints "WIDTH HEIGHT".
+e2e_window_size() {
+    local WIDTH HEIGHT X Y SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    echo "$WIDTH $HEIGHT"
+}
+
+# e2e_wait_exit PID TIMEOUT: waits for a process started by e2e_start; sets E2E_STATUS and
+# returns its exit status. Ends the test when it is still running after TIMEOUT seconds.
+e2e_wait_exit() {
+    local pid=$1 timeout=$2 i
+    for ((i = 0; i < timeout * 20; i++)); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            wait "$pid"
+            E2E_STATUS=$?
+            return "$E2E_STATUS"
+        fi
+        sleep 0.05
+    done
+    e2e_fail "process $pid still running after ${timeout}s"
+}
+
+# e2e_still_running PID SECONDS: true when the process is still alive after SECONDS.
+e2e_still_running() {
+    sleep "$2"
+    kill -0 "$1" 2>/dev/null
+}
+
+e2e_screenshot() {
+    xwd -root -silent -display "$DISPLAY" | convert xwd:- "$1"
+}
+
+# e2e_pixel_count IMAGE R G B: how many pixels have exactly that colour.
+e2e_pixel_count() {
+    convert "$1" -alpha off -depth 8 rgb:- | python3 -c '
+import sys
+d = sys.stdin.buffer.read()
+r, g, b = (int(x) for x in sys.argv[1:4])
+t = bytes((r, g, b))
+print(sum(1 for i in range(0, len(d) - 2, 3) if d[i:i + 3] == t))
+' "$2" "$3" "$4"
+}
