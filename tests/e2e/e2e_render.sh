@@ -68,7 +68,7 @@ if bad:
     print("unexpected pixels:", bad[:10], "...", len(bad))
     sys.exit(1)
 if counts[red] < 100 or counts[blue] < 100 or counts[white] < 5 or label_white < 20:
-    sys.exit(1)
+    sys.exit(3)  # not drawn (yet)
 ' "$2"
 }
 
@@ -80,9 +80,16 @@ for mode in points lines; do
     e2e_start "$PROGRAM" /s
     pid=$E2E_PID
     e2e_wait_window OrvelBS >/dev/null || e2e_fail "$mode: no saver window"
-    sleep 2
-    e2e_screenshot "$E2E_DIR/$mode.png"
-    check_screen "$E2E_DIR/$mode.png" "$mode" || e2e_fail "$mode: screenshot does not show the cloud"
+    # A wrong pixel fails at once; a screen that does not show the cloud yet is looked at
+    # again, for a slow start on a busy machine.
+    for attempt in 1 2 3 4 5; do
+        sleep 2
+        e2e_screenshot "$E2E_DIR/$mode.png"
+        check_screen "$E2E_DIR/$mode.png" "$mode"
+        rc=$?
+        [ $rc = 3 ] || break
+    done
+    [ $rc = 0 ] || e2e_fail "$mode: screenshot does not show the cloud as drawn (check $rc)"
     xdotool key a
     e2e_wait_exit "$pid" 20
     [ "$E2E_STATUS" = 0 ] || e2e_fail "$mode: exit status $E2E_STATUS"
