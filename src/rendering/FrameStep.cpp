@@ -1,5 +1,7 @@
 #include "rendering/FrameStep.h"
 
+#include "rendering/DrawPass.h"
+
 #include <limits>
 
 namespace orvel {
@@ -15,6 +17,7 @@ void StepFrame(ModSCR& m, PhysicsEngine& engine, DrawSurface& surface, const Num
     engine.VelocityPass(m);
     surface.Clear();
     PositionPass(m);
+    DrawPass(m, surface);
     UpdateLabels(m, surface, loc);
     surface.Present();
 }

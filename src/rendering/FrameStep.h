@@ -7,7 +7,7 @@
 namespace orvel {
 
 // One frame of the saver: Extent := 0, velocity pass, clear, position pass, draw pass and
-// the two status labels.
+// the two status labels, then the surface is told that the frame is complete.
 void StepFrame(ModSCR& m, PhysicsEngine& engine, DrawSurface& surface, const NumberLocale& loc);
 
 // The label update after the draw pass: the frame counter grows by one, lblRadius shows

@@ -1,6 +1,7 @@
 #include "saver/frmBildschirm.h"
 
 #include "password/PasswordHash.h"
+#include "rendering/Raster.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -32,6 +33,13 @@ QLabel* MakeLabel(QWidget* parent, const char* name, Qt::Alignment align) {
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     l->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     return l;
+}
+
+// The back buffer as a raster of device pixels (RGB32 rows are whole 32-bit words).
+Raster BufferRaster(QImage& img) {
+    if (img.isNull()) return {};
+    return {reinterpret_cast<std::uint32_t*>(img.bits()), img.width(), img.height(),
+            img.bytesPerLine() / 4};
 }
 
 } // namespace
@@ -80,24 +88,23 @@ void frmBildschirm::resizeEvent(QResizeEvent*) {
 }
 
 void frmBildschirm::Clear() {
-    if (!buffer_.isNull()) buffer_.fill(Qt::black);
+    RasterClear(BufferRaster(buffer_));
 }
 
 void frmBildschirm::SetPixel(float x, float y, Colour c) {
-    const int w = buffer_.width(), h = buffer_.height();
-    const double px = (static_cast<double>(x) + 1) * w / 2;
-    const double py = (static_cast<double>(y) + 1) * h / 2;
-    if (!(px >= 0 && px < w && py >= 0 && py < h)) return; // also NaN
-    auto* line = reinterpret_cast<QRgb*>(buffer_.scanLine(static_cast<int>(py)));
-    line[static_cast<int>(px)] = qRgb(c.r, c.g, c.b);
+    RasterSetPixel(BufferRaster(buffer_), x, y, PackColour(c));
 }
 
 void frmBildschirm::DrawLine(float x1, float y1, float x2, float y2, Colour c) {
-    const int w = buffer_.width(), h = buffer_.height();
-    QPainter p(&buffer_);
-    p.setPen(QColor(c.r, c.g, c.b));
-    p.drawLine(QPointF((x1 + 1.0) * w / 2, (y1 + 1.0) * h / 2),
-               QPointF((x2 + 1.0) * w / 2, (y2 + 1.0) * h / 2));
+    RasterDrawLine(BufferRaster(buffer_), x1, y1, x2, y2, PackColour(c));
+}
+
+void frmBildschirm::DrawPoints(std::span<const PointItem> items) {
+    RasterDrawPoints(BufferRaster(buffer_), items);
+}
+
+void frmBildschirm::DrawLines(std::span<const LineItem> items) {
+    RasterDrawLines(BufferRaster(buffer_), items);
 }
 
 void frmBildschirm::SetLabels(const std::string& frameCounter, const std::string& extent) {

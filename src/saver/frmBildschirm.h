@@ -25,6 +25,8 @@ public:
     void Clear() override;
     void SetPixel(float x, float y, Colour c) override;
     void DrawLine(float x1, float y1, float x2, float y2, Colour c) override;
+    void DrawPoints(std::span<const PointItem> items) override;
+    void DrawLines(std::span<const LineItem> items) override;
     void SetLabels(const std::string& frameCounter, const std::string& extent) override;
     void Present() override;
 

@@ -183,12 +183,14 @@ private slots:
         const Colour white{255, 255, 255};
         f.w.SetPixel(-1, -1, white);
         f.w.SetPixel(0, 0, white);
-        f.w.SetPixel(1, 1, white); // just outside the right and bottom edges
+        f.w.SetPixel(1, 1, white); // the right and bottom edges fall into the last pixel
         const QImage& img = f.w.Buffer();
         const int w = img.width(), h = img.height();
         QCOMPARE(img.pixel(0, 0), qRgb(255, 255, 255));
         QCOMPARE(img.pixel(w / 2, h / 2), qRgb(255, 255, 255));
-        QCOMPARE(img.pixel(w - 1, h - 1), qRgb(0, 0, 0));
+        QCOMPARE(img.pixel(w - 1, h - 1), qRgb(255, 255, 255));
+        f.w.SetPixel(1.01f, 0, white); // beyond the edge: nothing
+        QCOMPARE(img.pixel(w - 1, h / 2), qRgb(0, 0, 0));
         f.w.Clear();
         QCOMPARE(img.pixel(w / 2, h / 2), qRgb(0, 0, 0));
     }
