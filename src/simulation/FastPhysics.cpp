@@ -39,7 +39,7 @@ using V = hn::Vec<D>;
 
 // Independent groups of objects per partner: enough to keep the divide/square-root unit
 // busy while earlier results are still in flight, few enough to stay in registers.
-constexpr std::size_t kUnroll = HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL ? 4 : 2;
+constexpr std::size_t kUnroll = 2;
 static_assert(kRowAlignment % (kUnroll * hn::MaxLanes(D())) == 0);
 
 std::int64_t KernelTarget() {
@@ -116,12 +116,10 @@ int RoundUp(int n, int k) {
     return (n + k - 1) / k * k;
 }
 
-// Below this many objects a pass takes a few tens of microseconds, about what waking the
-// other threads costs; measured with BM_FrameStep.
+// Waking the other threads and waiting for the last one costs about 60 us per pass here;
+// below about 200 objects a whole pass on one thread is cheaper (measured with
+// BM_FrameStep: 192 objects break even, 256 run 1.7 times faster on 15 threads).
 constexpr int kParallelFrom = 256;
-// Chunks per worker: objects are handed out in chunks so that a thread slowed down by
-// others on a shared machine takes fewer of them.
-constexpr int kChunksPerWorker = 4;
 
 } // namespace fast
 
@@ -184,20 +182,25 @@ void FastPhysics::VelocityPass(ModSCR& m) {
     const fast::PullFn pull = fast::ChosenKernel();
 
     const int workers = WorkersFor(n);
-    const int rows = fast::RoundUp(n, kRowAlignment);
-    const int chunk = workers == 1 ? rows
-                                   : fast::RoundUp((rows + workers * fast::kChunksPerWorker - 1) /
-                                                       (workers * fast::kChunksPerWorker),
-                                                   kRowAlignment);
-    const int chunks = (rows + chunk - 1) / chunk;
-    std::atomic<int> next{0};
+    std::atomic<int> cursor{0};
+    // Guided hand-out: big chunks first, smaller ones towards the end, so that a thread
+    // held up by other processes on a shared machine delays the pass as little as possible.
+    auto grab = [&](int& begin, int& end) {
+        int start = cursor.load(std::memory_order_relaxed);
+        int size = 0;
+        do {
+            if (start >= n) return false;
+            size = fast::RoundUp((n - start) / (2 * workers) + 1, kRowAlignment);
+        } while (!cursor.compare_exchange_weak(start, start + size, std::memory_order_relaxed));
+        begin = start;
+        end = std::min(start + size, n);
+        return true;
+    };
     // Each object's pull is summed and its velocity updated by exactly one thread; the
     // update reads only that object's pull and writes only its velocity.
     auto work = [&](int) {
-        for (int c = next.fetch_add(1, std::memory_order_relaxed); c < chunks;
-             c = next.fetch_add(1, std::memory_order_relaxed)) {
-            const int begin = c * chunk;
-            const int end = std::min(begin + chunk, n);
+        int begin = 0, end = 0;
+        while (grab(begin, end)) {
             pull(job, begin, end);
             for (int i = begin; i < end; ++i) {
                 const double a[3] = {b.ax[i], b.ay[i], b.az[i]};

@@ -37,7 +37,7 @@ private:
 
 // Objects processed per chunk are a multiple of this, so that no SIMD group of any target
 // straddles two chunks.
-inline constexpr int kRowAlignment = 32;
+inline constexpr int kRowAlignment = 16;
 
 // The SIMD targets compiled into the pull kernel that this CPU can run, best first, as
 // Highway target bits.
