@@ -37,8 +37,9 @@ namespace hn = hwy::HWY_NAMESPACE;
 using D = hn::ScalableTag<double>;
 using V = hn::Vec<D>;
 
-// Independent groups of objects per partner: enough to keep the divide/square-root unit
-// busy while earlier results are still in flight, few enough to stay in registers.
+// Vectors of objects per partner. The pass is bound by the shared divide/square-root unit;
+// the j iterations are independent apart from the final adds, so out-of-order execution
+// already overlaps them: 1, 2 and 4 vectors measured the same with AVX2.
 constexpr std::size_t kUnroll = 2;
 static_assert(kRowAlignment % (kUnroll * hn::MaxLanes(D())) == 0);
 
