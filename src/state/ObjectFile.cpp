@@ -182,7 +182,8 @@ std::string DescribeFileError(FileStatus status, int error, const std::string& p
         reason = "Die Datei enthält mehr als 32767 Objekte.";
         break;
     case FileStatus::NotWritable:
-        reason = "Die Datei darf nicht überschrieben werden.";
+        reason = error == EROFS ? "Der Datenträger ist schreibgeschützt."
+                                : "Die Datei darf nicht überschrieben werden.";
         break;
     default:
         switch (error) {
