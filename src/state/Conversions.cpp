@@ -20,6 +20,14 @@ std::string_view Trim(std::string_view s) {
 void Decompose(double x, std::string& digits, int& exponent) {
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 14);
+    double back = 0;
+    if (std::from_chars(buf, res.ptr, back).ec == std::errc::result_out_of_range && x > 1) {
+        // Rounded up to 15 digits, the largest doubles (1.79769313486232E+308) would no
+        // longer be a double when read back: cut the 17 digits off instead.
+        res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 16);
+        char* e = std::find(buf, res.ptr, 'e');
+        res.ptr = std::copy(e, res.ptr, buf + 16);
+    }
     std::string s(buf, res.ptr);
     auto e = s.find('e');
     exponent = std::atoi(s.c_str() + e + 1);

@@ -2,7 +2,9 @@
 
 #include <bit>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,6 +45,35 @@ std::string FolderOf(const std::string& path) {
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
+}
+
+constexpr char kTempPrefix[] = ".OrvelBS-save-"; // followed by mkstemp's six characters
+
+// When this process started (the static initialisers run before main).
+const std::chrono::system_clock::time_point kProcessStart = std::chrono::system_clock::now();
+
+// A save killed before its rename leaves its temporary file behind. One that is ours, has the
+// temporary name and was last written before this process started belongs to no save still
+// running (one process at a time saves), so it is removed before the next save adds its own.
+void RemoveStaleTemporaries(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    const auto started =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(kProcessStart.time_since_epoch())
+            .count();
+    const std::size_t prefixLength = sizeof kTempPrefix - 1;
+    while (dirent* e = ::readdir(dir)) {
+        const std::size_t length = std::strlen(e->d_name);
+        if (length != prefixLength + 6 || std::strncmp(e->d_name, kTempPrefix, prefixLength) != 0)
+            continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        const long long written =
+            static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+        if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && written < started)
+            ::unlinkat(::dirfd(dir), e->d_name, 0);
+    }
+    ::closedir(dir);
 }
 
 } // namespace
@@ -118,7 +149,8 @@ SaveResult SaveObjectFile(const std::string& path, const std::vector<ObjectRecor
         mode = 0666 & ~mask;
     }
 
-    std::string tmp = FolderOf(target) + "/.OrvelBS-save-XXXXXX";
+    RemoveStaleTemporaries(FolderOf(target));
+    std::string tmp = FolderOf(target) + "/" + kTempPrefix + "XXXXXX";
     std::vector<char> name(tmp.begin(), tmp.end());
     name.push_back('\0');
     int fd = ::mkstemp(name.data());
@@ -153,7 +185,8 @@ std::string DescribeFileError(FileStatus status, int error, const std::string& p
         reason = "Die Datei enthält mehr als 32767 Objekte.";
         break;
     case FileStatus::NotWritable:
-        reason = "Die Datei darf nicht überschrieben werden.";
+        reason = error == EROFS ? "Der Datenträger ist schreibgeschützt."
+                                : "Die Datei darf nicht überschrieben werden.";
         break;
     default:
         switch (error) {

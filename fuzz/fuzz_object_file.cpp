@@ -1,0 +1,134 @@
+// Arbitrary bytes as an object file: load them, step a few frames with the literal and the
+// shipped physics, and draw every frame. Whatever the bytes, nothing may crash, and a table
+// that starts finite and below light speed must stay so.
+#include "rendering/DrawSurface.h"
+#include "rendering/FrameStep.h"
+#include "simulation/Physics.h"
+#include "state/ObjectFile.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+using namespace orvel;
+
+namespace {
+
+constexpr int kFrames = 3;
+
+void Check(bool ok, const char* what) {
+    if (!ok) {
+        std::fprintf(stderr, "property violated: %s\n", what);
+        std::abort();
+    }
+}
+
+// Accepts whatever the draw pass sends; coordinates must at least be numbers or the raster
+// behind a real window would be asked to plot garbage.
+class CheckingSurface final : public DrawSurface {
+public:
+    void Clear() override {}
+    void SetPixel(float x, float y, Colour) override {
+        Check(!std::isnan(x) && !std::isnan(y), "pixel at NaN");
+    }
+    void DrawLine(float x1, float y1, float x2, float y2, Colour) override {
+        Check(!std::isnan(x1) && !std::isnan(y1) && !std::isnan(x2) && !std::isnan(y2),
+              "line through NaN");
+    }
+    void SetLabels(const std::string& a, const std::string& b) override {
+        Check(!a.empty() && !b.empty(), "empty label");
+    }
+};
+
+const std::string& TempPath() {
+    static const std::string path = [] {
+        char name[] = "/tmp/orvel-fuzz-XXXXXX";
+        const int fd = ::mkstemp(name);
+        if (fd < 0) std::abort();
+        ::close(fd);
+        return std::string(name);
+    }();
+    return path;
+}
+
+bool AllFiniteBelowLight(const ModSCR& m) {
+    for (int i = 0; i < m.ObjectCount; ++i) {
+        const ObjectRecord& o = m.Objects[i];
+        for (int k = 1; k <= 3; ++k) {
+            if (!std::isfinite(o.P(k)) || !std::isfinite(o.V(k))) return false;
+            if (std::fabs(o.V(k)) > LightSpeed) return false;
+        }
+    }
+    return true;
+}
+
+void Run(const std::vector<ObjectRecord>& objects, double timeStep, double mass, bool literal) {
+    ModSCR m;
+    m.Objects = objects;
+    m.ObjectCount = static_cast<std::int16_t>(objects.size());
+    m.TimeStep = timeStep;
+    m.Mass = mass;
+    const bool sane = AllFiniteBelowLight(m);
+    std::unique_ptr<PhysicsEngine> engine;
+    if (literal)
+        engine = std::make_unique<LiteralPhysics>();
+    else
+        engine = MakeShippedPhysics();
+    engine->Prepare(m);
+    CheckingSurface surface;
+    const NumberLocale loc{","};
+    for (int f = 0; f < kFrames; ++f) {
+        if (literal) {
+            StepPhysics(m, *engine);
+        } else {
+            // The whole frame as the saver runs it. DRAW PASS: when the draw pass into a
+            // raster exists, also draw m into a small raster here (projection, colouring,
+            // points and velocity lines, rotating and fixed view) so its clipping is fuzzed.
+            StepFrame(m, *engine, surface, loc);
+        }
+        Check(m.ObjectCount == static_cast<std::int16_t>(objects.size()), "count changed");
+        Check(!std::isnan(m.Extent) && m.Extent >= 0, "Extent not a distance");
+        if (sane) Check(AllFiniteBelowLight(m), "finite table left finite or above light speed");
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string& path = TempPath();
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) std::abort();
+    if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
+    std::fclose(f);
+
+    const LoadResult lr = LoadObjectFile(path);
+    const std::size_t records = size == 0 ? 1 : (size + kRecordSize - 1) / kRecordSize;
+    if (records > static_cast<std::size_t>(kMaxObjects)) {
+        Check(lr.status == FileStatus::TooManyRecords, "oversized file accepted");
+        return 0;
+    }
+    Check(lr.status == FileStatus::Ok, "readable file refused");
+    Check(lr.objects.size() == records, "record count");
+
+    // Saved and loaded again, the table is the same bits.
+    Check(SaveObjectFile(path, lr.objects, static_cast<int>(lr.objects.size())).status ==
+              FileStatus::Ok,
+          "save failed");
+    const LoadResult again = LoadObjectFile(path);
+    Check(again.status == FileStatus::Ok && again.objects.size() == lr.objects.size(), "reload");
+    Check(std::memcmp(again.objects.data(), lr.objects.data(), records * sizeof(ObjectRecord)) == 0,
+          "round trip changed bits");
+
+    // The defaults of a run, and a long step with a heavy mass that drives bodies to the
+    // speed limit within a frame.
+    Run(lr.objects, 1, 5e25, true);
+    Run(lr.objects, 1, 5e25, false);
+    Run(lr.objects, 1e6, 1e40, true);
+    Run(lr.objects, 1e6, 1e40, false);
+    return 0;
+}

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang into build-fuzz and runs them.
+#   scripts/fuzz.sh             the short runs of the test suite (ctest -L fuzz)
+#   scripts/fuzz.sh SECONDS     each fuzzer for SECONDS, both at once, corpus kept in
+#                               build-fuzz/fuzz/NAME.corpus, crashes in NAME.crashes
+# FUZZ_JOBS=n runs n parallel fuzzing jobs per target in the long form (default 1).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=build-fuzz
+if [ ! -f "$dir/build.ninja" ]; then
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER=clang++ -DORVEL_FUZZ=ON -DORVEL_BUILD_TESTS=OFF -DORVEL_BUILD_BENCH=OFF
+fi
+cmake --build "$dir" --target fuzz_object_file fuzz_settings
+
+if [ $# -eq 0 ]; then
+  (cd "$dir" && ctest --output-on-failure -L fuzz -j 2)
+  exit
+fi
+
+seconds=$1
+jobs=${FUZZ_JOBS:-1}
+pids=()
+for name in fuzz_object_file fuzz_settings; do
+  out="$dir/fuzz/$name"
+  mkdir -p "$out.corpus" "$out.crashes"
+  extra=()
+  [ "$jobs" -gt 1 ] && extra=(-fork="$jobs" -ignore_crashes=1)
+  "$out" -max_total_time="$seconds" -max_len=9600 -timeout=30 -rss_limit_mb=4096 \
+    -print_final_stats=1 -artifact_prefix="$out.crashes/" "${extra[@]}" \
+    "$out.corpus" fuzz/corpus/"$name" >"$out.log" 2>&1 &
+  pids+=($!)
+done
+status=0
+for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+for name in fuzz_object_file fuzz_settings; do
+  echo "== $name"
+  grep -E 'stat::number_of_executed_units|stat::peak_rss_mb|Done [0-9]+ runs' "$dir/fuzz/$name.log" || true
+  ls "$dir/fuzz/$name.crashes"
+done
+exit $status

@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# A save that cannot be done (full disk, read-only medium, folder that may not be written,
+# folder gone) shows a message box "OrvelBS" over the hidden saver, ends the run with status 1
+# once it is answered, and leaves the old object file as it was and no temporary file behind.
+# (The German texts for each reason are checked by the unit tests of the object file.)
+# The cases that need root (mounting a small tmpfs, a read-only bind mount, chattr +i) are
+# skipped with a message when that is not possible.
+source "${ORVEL_E2E_LIB:-$(dirname "$0")/lib.sh}"
+prog=$1
+
+e2e_init
+e2e_start_xvfb
+MOUNTS=()
+cleanup_mounts() {
+    local m
+    for m in "${MOUNTS[@]}"; do umount "$m" 2>/dev/null; done
+    chattr -R -i "$E2E_DIR" 2>/dev/null
+    e2e_cleanup
+}
+trap cleanup_mounts EXIT
+
+write_cloud() {
+    python3 -c '
+import random, struct, sys
+rng = random.Random(int(sys.argv[2]))
+with open(sys.argv[1], "wb") as f:
+    for _ in range(50):
+        f.write(struct.pack("<6d", *(rng.uniform(-1e9, 1e9) for _ in range(6))))
+' "$1" "$2"
+}
+
+# run_failing_save NAME OBJECTFILE [COMMAND to run while the saver runs]
+run_failing_save() {
+    local name=$1 file=$2 during=${3:-} win box w h
+    # A fresh X server for each case: window ids of an earlier client are not reused, so no
+    # key meant for the last message box can reach this one.
+    kill "$E2E_XVFB_PID" 2>/dev/null
+    wait "$E2E_XVFB_PID" 2>/dev/null
+    e2e_start_xvfb
+    e2e_write_settings "Datei=$file" rotieren=True
+    e2e_start "$prog" /s
+    win=$(e2e_wait_window OrvelBS 30) || e2e_fail "$name: no saver window"
+    sleep 0.5
+    if [ -n "$during" ]; then eval "$during"; fi
+    xdotool key --window "$win" x 2>/dev/null
+    # The saver window hides; what shows then under the title is the message box.
+    for ((i = 0; i < 100; i++)); do
+        box=$(e2e_wait_window OrvelBS 10) || e2e_fail "$name: no message box"
+        read -r w h < <(e2e_window_size "$box")
+        [ "$w" -lt 1280 ] && break
+        sleep 0.1
+    done
+    [ "$w" -lt 1280 ] || e2e_fail "$name: no message box over the saver"
+    e2e_screenshot "$E2E_DIR/$name.png"
+    echo "$name: message box shown (${w}x${h}), screenshot $name.png"
+    xdotool key --window "$box" Return 2>/dev/null
+    e2e_wait_exit "$E2E_PID" 30
+    [ "$E2E_STATUS" -eq 1 ] || e2e_fail "$name: exit status $E2E_STATUS, not 1"
+}
+
+old_file_kept() { # NAME FILE SHA
+    [ "$(sha256sum <"$2")" = "$3" ] || e2e_fail "$1: the old object file changed"
+    ls -a "$(dirname "$2")" | grep -q '^\.OrvelBS-save-' && e2e_fail "$1: temporary file left"
+    return 0
+}
+
+# 1. Full disk: a small tmpfs holding the old file, filled up.
+full="$E2E_DIR/full"
+mkdir -p "$full"
+if mount -t tmpfs -o size=256k tmpfs "$full" 2>/dev/null; then
+    MOUNTS+=("$full")
+    write_cloud "$full/cloud.dat" 1
+    sum=$(sha256sum <"$full/cloud.dat")
+    dd if=/dev/zero of="$full/filler" bs=4k 2>/dev/null
+    run_failing_save full_disk "$full/cloud.dat"
+    old_file_kept full_disk "$full/cloud.dat" "$sum"
+else
+    echo "SKIP full_disk: cannot mount a tmpfs here (needs root)"
+fi
+
+# 2. Read-only medium: a read-only bind mount of the folder.
+ro="$E2E_DIR/ro"
+mkdir -p "$ro"
+write_cloud "$ro/cloud.dat" 2
+sum=$(sha256sum <"$ro/cloud.dat")
+if mount --bind "$ro" "$ro" 2>/dev/null && MOUNTS+=("$ro") &&
+    mount -o remount,bind,ro "$ro" 2>/dev/null; then
+    run_failing_save read_only "$ro/cloud.dat"
+    old_file_kept read_only "$ro/cloud.dat" "$sum"
+else
+    echo "SKIP read_only: cannot make a read-only bind mount here (needs root)"
+fi
+
+# 3. A folder nobody may add files to (immutable), though the file itself is writable.
+locked="$E2E_DIR/locked"
+mkdir -p "$locked"
+write_cloud "$locked/cloud.dat" 3
+sum=$(sha256sum <"$locked/cloud.dat")
+if chattr +i "$locked" 2>/dev/null; then
+    run_failing_save locked_folder "$locked/cloud.dat"
+    chattr -i "$locked"
+    old_file_kept locked_folder "$locked/cloud.dat" "$sum"
+elif [ "$(id -u)" -ne 0 ]; then
+    chmod 0555 "$locked"
+    run_failing_save locked_folder "$locked/cloud.dat"
+    chmod 0755 "$locked"
+    old_file_kept locked_folder "$locked/cloud.dat" "$sum"
+else
+    echo "SKIP locked_folder: chattr +i not supported here and root ignores chmod"
+fi
+
+# 4. The folder is moved away while the saver runs: nothing is written anywhere.
+gone="$E2E_DIR/gone"
+mkdir -p "$gone"
+write_cloud "$gone/cloud.dat" 4
+sum=$(sha256sum <"$gone/cloud.dat")
+run_failing_save folder_gone "$gone/cloud.dat" \
+    'mv "$gone" "$E2E_DIR/moved"'
+[ -e "$gone" ] && e2e_fail "folder_gone: the folder was made again"
+old_file_kept folder_gone "$E2E_DIR/moved/cloud.dat" "$sum"
+
+# 5. A folder that never existed: the run generates a cloud and cannot save it.
+run_failing_save no_folder "$E2E_DIR/never/cloud.dat"
+[ -e "$E2E_DIR/never" ] && e2e_fail "no_folder: the folder was made"
+echo "all disk faults handled"
