@@ -2,7 +2,8 @@
 # The saver as a screen-saver daemon's hack: a helper plays the daemon and makes a window,
 # OrvelBS /s draws into it (given as XSCREENSAVER_WINDOW, hex or decimal) and nowhere else,
 # opens no window of its own, follows the window's size, ends on SIGTERM with status 0 after
-# saving, and leaves the window alone. An id that names no window ends the run untouched.
+# saving, and leaves the window alone; when the window is destroyed the run ends and saves.
+# An id that names no window ends the run untouched.
 source "${ORVEL_E2E_LIB:-$(dirname "$0")/lib.sh}"
 PROGRAM=$1
 [ -x "$PROGRAM" ] || { echo "usage: $0 PATH_TO_OrvelBS" >&2; exit 2; }
@@ -150,4 +151,12 @@ for bad in 0x3fffff1 "fenster"; do
     [ "$E2E_STATUS" = 1 ] || e2e_fail "XSCREENSAVER_WINDOW=$bad: exit status $E2E_STATUS"
     [ "$(stat -c %i "$DATA")" = "$inode" ] || e2e_fail "XSCREENSAVER_WINDOW=$bad: the file was written"
 done
+# The daemon destroys its window without a signal: the run ends as if stopped, and saves.
+inode=$(stat -c %i "$DATA")
+run_in_host "$HOST"
+look last 100 80 800 600
+kill -TERM "$HELPER"
+e2e_wait_exit "$SAVER" 20
+[ "$E2E_STATUS" = 0 ] || e2e_fail "host window destroyed: exit status $E2E_STATUS"
+[ "$(stat -c %i "$DATA")" != "$inode" ] || e2e_fail "host window destroyed: the table was not saved"
 echo "e2e_hack: ok"
