@@ -15,5 +15,5 @@ jobs=$(nproc)
 (cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
    ctest --output-on-failure -j "$jobs" -L 'unit|widget')
 
-./scripts/build.sh build-tsan -DORVEL_TSAN=ON -DORVEL_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
-(cd build-tsan && ctest --output-on-failure -j "$jobs" -L unit -R 'Fast|Worker')
+TARGETS=test_fast_physics ./scripts/build.sh build-tsan -DORVEL_TSAN=ON -DORVEL_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+(cd build-tsan && ctest --output-on-failure -j "$jobs" -L unit -R '^(FastPhysics|WorkerPool)\.')

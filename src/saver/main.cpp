@@ -8,6 +8,7 @@
 #include "platform/SingleInstance.h"
 #include "saver/ModeChoice.h"
 #include "saver/RunMode.h"
+#include "settings/frmAnzeige.h"
 #include "settings/frmOptionen.h"
 
 #include <QApplication>
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
         frmOptionen dialog(m, services);
         messages.SetParent(&dialog); // the warnings and the save dialog open over it
         saveDialog.SetParent(&dialog);
+        dialog.showViewer = [&] { ShowPositionViewer(m, services, &dialog); };
         dialog.exec();
         messages.SetParent(nullptr);
         saveDialog.SetParent(nullptr);

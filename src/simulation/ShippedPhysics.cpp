@@ -1,7 +1,9 @@
-#include "simulation/Physics.h"
+#include "simulation/FastPhysics.h"
 
 namespace orvel {
 
-std::unique_ptr<PhysicsEngine> MakeShippedPhysics() { return std::make_unique<LiteralPhysics>(); }
+std::unique_ptr<PhysicsEngine> MakeShippedPhysics() {
+    return std::make_unique<FastPhysics>(0);
+}
 
 } // namespace orvel

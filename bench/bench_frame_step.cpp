@@ -1,0 +1,70 @@
+#include "simulation/FastPhysics.h"
+#include "simulation/InitObjects.h"
+#include "simulation/Physics.h"
+
+#include <benchmark/benchmark.h>
+#include <random>
+
+namespace {
+
+using namespace orvel;
+
+// A cloud as a run generates it, with the default mass and time step; the radius is
+// large enough that the cloud stays finite and well spread over the measured frames.
+ModSCR Cloud(int n) {
+    ModSCR m;
+    m.TimeStep = 1;
+    m.Mass = 5e25;
+    m.Extent = 1e9;
+    std::mt19937_64 rng(20240601);
+    GenerateCloud(m, n, 1, rng);
+    return m;
+}
+
+void Run(benchmark::State& state, PhysicsEngine& engine) {
+    const auto n = static_cast<int>(state.range(0));
+    ModSCR m = Cloud(n);
+    engine.Prepare(m);
+    for (auto _ : state) {
+        StepPhysics(m, engine);
+        benchmark::DoNotOptimize(m.Objects.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["pairs_per_s"] =
+        benchmark::Counter(static_cast<double>(n) * n * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
+}
+
+// The shipped engine; the second argument is the thread count (0: all hardware threads).
+void BM_FrameStep(benchmark::State& state) {
+    FastPhysics engine(static_cast<int>(state.range(1)));
+    state.SetLabel(FastKernelTargetName() + " x" + std::to_string(engine.Threads()));
+    Run(state, engine);
+}
+
+void BM_FrameStepLiteral(benchmark::State& state) {
+    LiteralPhysics engine;
+    state.SetLabel("scalar x1");
+    Run(state, engine);
+}
+
+void Sizes(benchmark::internal::Benchmark* b, bool threaded) {
+    for (int n : {100, 1024, 4096, 16383, 32767}) {
+        b->Args({n, 1});
+        if (threaded) b->Args({n, 0});
+    }
+}
+
+} // namespace
+
+// Real time: the work of all threads ends when the step returns. A single iteration is
+// enough at the largest counts (seconds per step for the literal loop).
+BENCHMARK(BM_FrameStep)
+    ->Apply([](benchmark::internal::Benchmark* b) { Sizes(b, true); })
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameStepLiteral)
+    ->Apply([](benchmark::internal::Benchmark* b) { Sizes(b, false); })
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.2);

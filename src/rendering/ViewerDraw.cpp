@@ -1,0 +1,155 @@
+#include "rendering/ViewerDraw.h"
+
+#include "rendering/DrawPass.h"
+#include "rendering/View.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <type_traits>
+
+namespace orvel {
+
+double ReduceAngle(double t) {
+    if (!std::isfinite(t)) return t; // no number of turns would bring these into range
+    const double pi = 4 * std::atan(1.0);
+    const double twoPi = 8 * std::atan(1.0);
+    // Beyond a few dozen turns the loops below would take as many steps as there are turns
+    // (forever once a turn is below the value's rounding step), so cut whole turns at once.
+    if (std::fabs(t) > 64 * pi) t = std::fmod(t, twoPi);
+    while (t > pi) t -= twoPi;
+    while (t < -pi) t += twoPi;
+    return t;
+}
+
+std::string WholeDegreesLabel(double degrees) {
+    double whole = std::round(degrees); // half away from zero
+    if (whole == 0) whole = 0;          // -0 and values just below zero read "0"
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f\xc2\xb0", whole);
+    return text;
+}
+
+std::string AngleLabel(double radians) {
+    return WholeDegreesLabel(radians * 45 / std::atan(1.0));
+}
+
+ViewerAngles ViewerAnglesFor(double theta, double phi, double dTheta, double dPhi) {
+    ViewerAngles a;
+    a.theta = ReduceAngle(theta + dTheta);
+    a.phi = ReduceAngle(phi + dPhi);
+    a.thetaLabel = AngleLabel(a.theta);
+    a.phiLabel = AngleLabel(a.phi);
+    return a;
+}
+
+namespace {
+
+constexpr std::size_t kBatch = 512; // items handed to the surface per call
+
+template <class Item> class Batch {
+public:
+    explicit Batch(DrawSurface& surface) : surface_(surface) {}
+    ~Batch() { Flush(); }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+    void Add(const Item& item) {
+        items_[n_++] = item;
+        if (n_ == kBatch) Flush();
+    }
+    void Flush() {
+        if (!n_) return;
+        if constexpr (std::is_same_v<Item, PointItem>)
+            surface_.DrawPoints(std::span<const Item>(items_.data(), n_));
+        else
+            surface_.DrawLines(std::span<const Item>(items_.data(), n_));
+        n_ = 0;
+    }
+
+private:
+    DrawSurface& surface_;
+    std::array<Item, kBatch> items_;
+    std::size_t n_ = 0;
+};
+
+constexpr double kVelocityPerTwip = 100000; // m/s drawn as one twip of line
+
+// A position in twips as the surface's -1..1 across a drawing area of size twips.
+inline float ToSurface(float twips, double size) {
+    return NarrowToFloat(static_cast<double>(twips) * 2 / size - 1);
+}
+
+} // namespace
+
+void DrawViewerView(const ModSCR& m, double theta, double phi, double widthTwips,
+                    double heightTwips, DrawSurface& surface) {
+    surface.Clear();
+    const int count = m.ObjectCount;
+    if (count <= 0 || !(widthTwips > 0) || !(heightTwips > 0)) return;
+    const ViewFrame f = ViewFrame::FromAngles(theta, phi);
+    const double W = widthTwips, H = heightTwips, extent = m.Extent;
+
+    if (m.VelocityLines) {
+        Batch<LineItem> batch(surface);
+        for (int i = 0; i < count; ++i) {
+            const ObjectRecord& o = m.Objects[static_cast<std::size_t>(i)];
+            const ViewPoint p = ProjectPosition(o.X, o.Y, o.Z, f, extent);
+            const std::uint32_t c = DopplerPacked(LineOfSightFraction(o.VX, o.VY, o.VZ, f));
+            const ViewPoint v = ProjectVelocity(o.VX, o.VY, o.VZ, f);
+            const float x1 = NarrowToFloat((p.x + 1) * W / 2);
+            const float y1 = NarrowToFloat((p.y + 1) * H / 2);
+            const float x2 =
+                NarrowToFloat(x1 + static_cast<double>(NarrowToFloat(v.x / kVelocityPerTwip)));
+            const float y2 =
+                NarrowToFloat(y1 + static_cast<double>(NarrowToFloat(v.y / kVelocityPerTwip)));
+            batch.Add({ToSurface(x1, W), ToSurface(y1, H), ToSurface(x2, W), ToSurface(y2, H), c});
+        }
+    } else {
+        Batch<PointItem> batch(surface);
+        for (int i = 0; i < count; ++i) {
+            const ObjectRecord& o = m.Objects[static_cast<std::size_t>(i)];
+            const ViewPoint p = ProjectPosition(o.X, o.Y, o.Z, f, extent);
+            const std::uint32_t c = DopplerPacked(LineOfSightFraction(o.VX, o.VY, o.VZ, f));
+            const float x1 = NarrowToFloat((p.x + 1) * W / 2);
+            const float y1 = NarrowToFloat((p.y + 1) * H / 2);
+            batch.Add({ToSurface(x1, W), ToSurface(y1, H), c});
+        }
+    }
+}
+
+void ViewerDrag::Down(int button, float x, float y) {
+    if (button != kLeftButton) return;
+    startX = x;
+    startY = y;
+}
+
+ViewerDrag::Increment ViewerDrag::IncrementTo(float x, float y) const {
+    return {(static_cast<double>(x) - startX) / 600, (static_cast<double>(y) - startY) / 600};
+}
+
+std::optional<ViewerDrag::Increment> ViewerDrag::Move(int buttons, float x, float y) const {
+    if (buttons != kLeftButton) return std::nullopt;
+    return IncrementTo(x, y);
+}
+
+bool ViewerDrag::Up(int button, float x, float y, double& theta, double& phi) const {
+    if (button != kLeftButton) return false;
+    const Increment d = IncrementTo(x, y);
+    theta += d.dTheta;
+    phi += d.dPhi;
+    theta = ReduceAngle(theta);
+    phi = ReduceAngle(phi);
+    return true;
+}
+
+double LargestDistance(const ModSCR& m) {
+    double extent = 0;
+    for (int i = 0; i < m.ObjectCount; ++i) {
+        const ObjectRecord& o = m.Objects[static_cast<std::size_t>(i)];
+        const double d = std::sqrt(o.X * o.X + o.Y * o.Y + o.Z * o.Z);
+        if (d > extent) extent = d;
+    }
+    return extent;
+}
+
+} // namespace orvel

@@ -1,0 +1,210 @@
+#include "settings/frmAnzeige.h"
+
+#include "rendering/Raster.h"
+#include "state/ObjectFile.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <cmath>
+
+namespace orvel {
+namespace {
+
+constexpr double kTwipsPerInch = 1440;
+constexpr int kRestoredWidthTwips = 4680; // drawing area of the restored window
+constexpr int kRestoredHeightTwips = 3885;
+
+// The Greek letters are shown directly, so the symbol font is only wanted where it maps them
+// as Unicode; otherwise any installed font with Greek letters will do.
+QFont GreekFont() {
+    QFont f;
+    const QStringList greek = QFontDatabase::families(QFontDatabase::Greek);
+    QStringList families;
+    for (const char* name : {"Symbol", "DejaVu Sans", "Liberation Sans", "FreeSans"})
+        if (greek.contains(QLatin1String(name))) families << QLatin1String(name);
+    if (families.isEmpty() && !greek.isEmpty()) families << greek.first();
+    if (!families.isEmpty()) f.setFamilies(families);
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(15.75);
+    return f;
+}
+
+QFont AngleFont() {
+    QFont f;
+    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"),
+                   QStringLiteral("Sans Serif")});
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(18);
+    return f;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font,
+                  Qt::Alignment align) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setFont(font);
+    l->setAlignment(align | Qt::AlignVCenter);
+    l->setAttribute(Qt::WA_TranslucentBackground);
+    // A drag that starts on a label turns the view like one anywhere else.
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    l->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    return l;
+}
+
+// A fallback font is often wider than the designed one; the label's font shrinks until the
+// widest text it will show fits its box, so that the labels keep their places.
+void FitFont(QLabel* l, const QString& widest) {
+    QFont f = l->font();
+    while (QFontMetricsF(f, l).horizontalAdvance(widest) > l->width() && f.pointSizeF() > 6.0) {
+        f.setPointSizeF(f.pointSizeF() - 0.25);
+    }
+    l->setFont(f);
+}
+
+int TwipsToPixels(double twips, double dpi) {
+    return static_cast<int>(std::lround(twips * dpi / kTwipsPerInch));
+}
+
+Raster BufferRaster(QImage& img) {
+    if (img.isNull()) return {};
+    return {reinterpret_cast<std::uint32_t*>(img.bits()), img.width(), img.height(),
+            img.bytesPerLine() / 4};
+}
+
+// Qt's button bits agree with the viewer's for left, right and middle; any other button held
+// keeps the value from being the left button alone.
+int ButtonValue(Qt::MouseButtons b) {
+    return static_cast<int>(b.toInt());
+}
+
+} // namespace
+
+frmAnzeige::frmAnzeige(ModSCR& m, Services& services, QWidget* owner)
+    : QDialog(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+      m_(m), services_(services) {
+    setObjectName(QStringLiteral("frmAnzeige"));
+    setWindowTitle(QStringLiteral("Objektpositionen"));
+    setSizeGripEnabled(false);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    setPalette(pal);
+
+    const QFont greek = GreekFont(), angle = AngleFont();
+    lblTheta = MakeLabel(this, "lblTheta", QStringLiteral("θ:"), greek, Qt::AlignLeft);
+    lblTheta2 = MakeLabel(this, "lblTheta2", QStringLiteral("0°"), angle, Qt::AlignRight);
+    lblPhi = MakeLabel(this, "lblPhi", QStringLiteral("φ:"), greek, Qt::AlignLeft);
+    lblPhi2 = MakeLabel(this, "lblPhi2", QStringLiteral("0°"), angle, Qt::AlignRight);
+    PlaceLabels();
+    FitFont(lblTheta, QStringLiteral("θ:"));
+    FitFont(lblPhi, QStringLiteral("φ:"));
+    FitFont(lblTheta2, QStringLiteral("-180°"));
+    FitFont(lblPhi2, QStringLiteral("-180°"));
+
+    resize(TwipsToPixels(kRestoredWidthTwips, logicalDpiX()),
+           TwipsToPixels(kRestoredHeightTwips, logicalDpiY()));
+    setWindowState(Qt::WindowMaximized);
+}
+
+void frmAnzeige::PlaceLabels() {
+    const double dx = logicalDpiX(), dy = logicalDpiY();
+    auto place = [&](QLabel* l, int left, int width) {
+        l->setGeometry(TwipsToPixels(left, dx), 0, TwipsToPixels(width, dx),
+                       TwipsToPixels(375, dy));
+    };
+    place(lblTheta, 120, 255);
+    place(lblTheta2, 360, 855);
+    place(lblPhi, 1440, 255);
+    place(lblPhi2, 1680, 855);
+}
+
+bool frmAnzeige::Load() {
+    m_.DataFilePath =
+        ReadSetting(services_.settings, keys::Datei, services_.paths.RunDefaultDataFile());
+    if (!services_.files.FileExists(m_.DataFilePath)) {
+        services_.messages.Warn("Keine Objekte zur Anzeige vorhanden.");
+        return false;
+    }
+    LoadResult r = LoadObjectFile(m_.DataFilePath);
+    if (r.status != FileStatus::Ok) {
+        services_.messages.Warn(DescribeFileError(r.status, r.error, m_.DataFilePath, false));
+        return false;
+    }
+    m_.Extent = 0;
+    m_.ObjectCount = static_cast<std::int16_t>(r.objects.size());
+    m_.Objects = std::move(r.objects);
+    m_.Extent = LargestDistance(m_);
+    return true;
+}
+
+double frmAnzeige::WidthTwips() const {
+    return width() * kTwipsPerInch / logicalDpiX();
+}
+
+double frmAnzeige::HeightTwips() const {
+    return height() * kTwipsPerInch / logicalDpiY();
+}
+
+QPointF frmAnzeige::ToTwips(QPointF p) const {
+    return {p.x() * kTwipsPerInch / logicalDpiX(), p.y() * kTwipsPerInch / logicalDpiY()};
+}
+
+void frmAnzeige::DrawView(double dTheta, double dPhi) {
+    const ViewerAngles a = ViewerAnglesFor(m_.Theta, m_.Phi, dTheta, dPhi);
+    lblTheta2->setText(QString::fromStdString(a.thetaLabel));
+    lblPhi2->setText(QString::fromStdString(a.phiLabel));
+    RasterSurface surface(BufferRaster(buffer_));
+    DrawViewerView(m_, a.theta, a.phi, WidthTwips(), HeightTwips(), surface);
+    update();
+}
+
+void frmAnzeige::mousePressEvent(QMouseEvent* e) {
+    const QPointF t = ToTwips(e->position());
+    drag_.Down(ButtonValue(e->button()), static_cast<float>(t.x()), static_cast<float>(t.y()));
+}
+
+void frmAnzeige::mouseMoveEvent(QMouseEvent* e) {
+    const QPointF t = ToTwips(e->position());
+    if (const auto d = drag_.Move(ButtonValue(e->buttons()), static_cast<float>(t.x()),
+                                  static_cast<float>(t.y())))
+        DrawView(d->dTheta, d->dPhi);
+}
+
+void frmAnzeige::mouseReleaseEvent(QMouseEvent* e) {
+    const QPointF t = ToTwips(e->position());
+    drag_.Up(ButtonValue(e->button()), static_cast<float>(t.x()), static_cast<float>(t.y()),
+             m_.Theta, m_.Phi);
+}
+
+void frmAnzeige::resizeEvent(QResizeEvent*) {
+    const qreal dpr = devicePixelRatioF();
+    const QSize px(static_cast<int>(std::lround(width() * dpr)),
+                   static_cast<int>(std::lround(height() * dpr)));
+    if (buffer_.size() != px) {
+        buffer_ = QImage(px, QImage::Format_RGB32);
+        buffer_.setDevicePixelRatio(dpr);
+    }
+    DrawView(0, 0);
+}
+
+void frmAnzeige::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (buffer_.isNull())
+        p.fillRect(rect(), Qt::black);
+    else
+        p.drawImage(QPoint(0, 0), buffer_);
+}
+
+bool ShowPositionViewer(ModSCR& m, Services& services, QWidget* owner) {
+    frmAnzeige viewer(m, services, owner);
+    if (!viewer.Load()) return false;
+    viewer.exec();
+    return true;
+}
+
+} // namespace orvel

@@ -1,0 +1,64 @@
+#include "simulation/WorkerPool.h"
+
+#include <algorithm>
+
+namespace orvel {
+
+int WorkerPool::HardwareThreads() {
+    const unsigned n = std::thread::hardware_concurrency();
+    return n == 0 ? 1 : static_cast<int>(n);
+}
+
+WorkerPool::WorkerPool(int threads) {
+    const int n = threads > 0 ? threads : HardwareThreads();
+    threads_.reserve(static_cast<std::size_t>(n - 1));
+    for (int w = 1; w < n; ++w) threads_.emplace_back([this, w] { WorkerLoop(w); });
+}
+
+WorkerPool::~WorkerPool() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    for (auto& t : threads_) t.join();
+}
+
+void WorkerPool::Run(int workers, Task task, void* context) {
+    workers = std::clamp(workers, 1, Size());
+    if (workers > 1) {
+        {
+            std::lock_guard lock(mutex_);
+            task_ = task;
+            context_ = context;
+            workers_ = workers;
+            pending_ = workers - 1;
+            ++generation_;
+        }
+        wake_.notify_all();
+    }
+    task(context, 0);
+    if (workers > 1) {
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [this] { return pending_ == 0; });
+    }
+}
+
+void WorkerPool::WorkerLoop(int worker) {
+    std::uint64_t seen = 0;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+        if (stop_) return;
+        seen = generation_;
+        if (worker >= workers_) continue; // not needed for this job
+        const Task task = task_;
+        void* const context = context_;
+        lock.unlock();
+        task(context, worker);
+        lock.lock();
+        if (--pending_ == 0) done_.notify_one();
+    }
+}
+
+} // namespace orvel

@@ -1,0 +1,227 @@
+#include "simulation/FastPhysics.h"
+#include "simulation/InitObjects.h"
+#include "simulation/Physics.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <gtest/gtest.h>
+#include <limits>
+#include <random>
+#include <string>
+#include <thread>
+
+using namespace orvel;
+
+namespace {
+
+enum class Cloud {
+    Plain,      // a fresh cloud as a first run makes it
+    Degenerate, // coincident bodies, pairs whose r^3 underflows, is subnormal or
+                // overflows, a body faster than light
+    NotANumber, // one body at a NaN coordinate
+    Infinite,   // one body at an infinite coordinate: every pull becomes NaN
+};
+
+const char* CloudName(Cloud c) {
+    switch (c) {
+    case Cloud::Plain:
+        return "plain";
+    case Cloud::Degenerate:
+        return "degenerate";
+    case Cloud::NotANumber:
+        return "nan";
+    case Cloud::Infinite:
+        return "inf";
+    }
+    return "?";
+}
+
+ModSCR MakeCloud(Cloud kind, int n, std::uint64_t seed) {
+    ModSCR m;
+    m.TimeStep = 1;
+    m.Mass = 5e25;
+    m.Extent = 1e9;
+    std::mt19937_64 rng(seed);
+    EXPECT_TRUE(GenerateCloud(m, n, 1, rng));
+    auto at = [&](int i) -> ObjectRecord& { return m.Objects[i % n]; };
+    switch (kind) {
+    case Cloud::Plain:
+        break;
+    case Cloud::Degenerate:
+        at(1) = at(0);     // same point, same velocity
+        at(3).X = at(2).X; // same point, different velocity
+        at(3).Y = at(2).Y;
+        at(3).Z = at(2).Z;
+        at(4) = ObjectRecord{1e-100, 0, 0, 0, 0, 0}; // r = 1e-110: r^3 underflows to 0
+        at(5) = at(4);
+        at(5).X += 1e-110;
+        at(6) = ObjectRecord{0, -1e-100, 0, 0, 0, 0}; // r = 1e-105: r^3 subnormal, huge pull
+        at(7) = at(6);
+        at(7).Y -= 1e-105;
+        at(9).Y = 1e110; // r^3 overflows: the pair adds 0
+        at(8).VX = 4e8;  // faster than light
+        at(8).VZ = -3.5e8;
+        break;
+    case Cloud::NotANumber:
+        at(n / 2).Y = std::numeric_limits<double>::quiet_NaN();
+        break;
+    case Cloud::Infinite:
+        at(n / 2).Z = -std::numeric_limits<double>::infinity();
+        break;
+    }
+    return m;
+}
+
+bool SameBits(const ModSCR& a, const ModSCR& b) {
+    return a.ObjectCount == b.ObjectCount &&
+           std::memcmp(a.Objects.data(), b.Objects.data(),
+                       sizeof(ObjectRecord) * static_cast<std::size_t>(a.ObjectCount)) == 0 &&
+           std::memcmp(&a.Extent, &b.Extent, sizeof(double)) == 0;
+}
+
+// First object whose record differs, for the failure message.
+std::string FirstDifference(const ModSCR& a, const ModSCR& b) {
+    for (int i = 0; i < a.ObjectCount; ++i)
+        if (std::memcmp(&a.Objects[i], &b.Objects[i], sizeof(ObjectRecord)) != 0) {
+            const ObjectRecord &p = a.Objects[i], &q = b.Objects[i];
+            char text[256];
+            std::snprintf(text, sizeof text, "object %d: V %a %a %a vs %a %a %a", i, p.VX, p.VY,
+                          p.VZ, q.VX, q.VY, q.VZ);
+            return text;
+        }
+    return "Extent";
+}
+
+constexpr int kFrames = 3;
+
+// Restores the CPU's own choice of SIMD target when a test ends.
+struct TargetGuard {
+    ~TargetGuard() { ForceFastKernelTarget(0); }
+};
+
+} // namespace
+
+TEST(FastPhysics, MatchesTheLiteralLoopBitForBit) {
+    const std::vector<std::int64_t> targets = FastKernelTargets();
+    ASSERT_FALSE(targets.empty());
+    TargetGuard guard;
+    const int all = WorkerPool::HardwareThreads();
+    for (int n : {1, 2, 3, 17, 1000, 4099}) {
+        for (Cloud kind : {Cloud::Plain, Cloud::Degenerate, Cloud::NotANumber, Cloud::Infinite}) {
+            if (n == 4099 && (kind == Cloud::NotANumber || kind == Cloud::Infinite)) continue;
+            const ModSCR start = MakeCloud(kind, n, 1234 + static_cast<std::uint64_t>(n));
+            ModSCR want[kFrames];
+            {
+                ModSCR m = start;
+                LiteralPhysics literal;
+                for (int f = 0; f < kFrames; ++f) {
+                    StepPhysics(m, literal);
+                    want[f] = m;
+                }
+            }
+            for (std::int64_t target : targets) {
+                ForceFastKernelTarget(target);
+                ASSERT_EQ(FastKernelTargetName(), KernelTargetName(target));
+                for (int threads : {1, 2, all}) {
+                    SCOPED_TRACE(testing::Message() << "N=" << n << " cloud=" << CloudName(kind)
+                                                    << " target=" << KernelTargetName(target)
+                                                    << " threads=" << threads);
+                    FastPhysics fast(threads);
+                    ModSCR m = start;
+                    fast.Prepare(m);
+                    for (int f = 0; f < kFrames; ++f) {
+                        StepPhysics(m, fast);
+                        ASSERT_TRUE(SameBits(m, want[f]))
+                            << "frame " << f << ", " << FirstDifference(m, want[f]);
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(FastPhysics, ThreadsAreUsedOnlyWhereTheyPay) {
+    FastPhysics fast(4);
+    EXPECT_EQ(fast.Threads(), 4);
+    EXPECT_EQ(fast.WorkersFor(1), 1);
+    EXPECT_EQ(fast.WorkersFor(100), 1);
+    EXPECT_EQ(fast.WorkersFor(4096), 4);
+    EXPECT_EQ(FastPhysics(0).Threads(), WorkerPool::HardwareThreads());
+}
+
+// The cases where the formulas break down stay finite through the fast path as well.
+TEST(FastPhysics, DegenerateCasesStayFinite) {
+    auto finite = [](const ModSCR& m) {
+        for (int i = 0; i < m.ObjectCount; ++i) {
+            const ObjectRecord& o = m.Objects[i];
+            for (double v : {o.X, o.Y, o.Z, o.VX, o.VY, o.VZ})
+                if (!std::isfinite(v)) return false;
+            for (double v : {o.VX, o.VY, o.VZ})
+                if (std::fabs(v) > LightSpeed) return false;
+        }
+        return std::isfinite(m.Extent);
+    };
+    FastPhysics fast(2);
+
+    ModSCR one = MakeCloud(Cloud::Plain, 1, 7);
+    const ObjectRecord before = one.Objects[0];
+    StepPhysics(one, fast);
+    EXPECT_TRUE(finite(one));
+    EXPECT_EQ(one.Objects[0].VX, before.VX) << "a lone body has no pull and keeps its velocity";
+    EXPECT_EQ(one.Objects[0].X, before.X + before.VX);
+
+    ModSCR massless = MakeCloud(Cloud::Plain, 300, 8);
+    massless.Mass = 0;
+    const ModSCR start = massless;
+    StepPhysics(massless, fast);
+    EXPECT_TRUE(finite(massless));
+    for (int i = 0; i < massless.ObjectCount; ++i)
+        ASSERT_EQ(massless.Objects[i].VY, start.Objects[i].VY) << i;
+
+    ModSCR fastBodies = MakeCloud(Cloud::Plain, 300, 9);
+    for (int i = 0; i < fastBodies.ObjectCount; i += 3) {
+        fastBodies.Objects[i].VX = 6e8;
+        fastBodies.Objects[i].VY = -2.9e8;
+    }
+    for (int f = 0; f < 5; ++f) StepPhysics(fastBodies, fast);
+    EXPECT_TRUE(finite(fastBodies));
+}
+
+TEST(FastPhysics, EmptyTableDoesNothing) {
+    FastPhysics fast(2);
+    ModSCR m;
+    m.Extent = 5;
+    StepPhysics(m, fast);
+    EXPECT_EQ(m.Extent, 0);
+}
+
+// Between passes (the run loop paused in the unlock dialog) the workers sleep instead of
+// spinning: the process uses next to no CPU while the main thread waits.
+TEST(WorkerPool, IdleWorkersTakeNoCpu) {
+    FastPhysics fast(0);
+    ModSCR m = MakeCloud(Cloud::Plain, 2048, 3);
+    StepPhysics(m, fast);
+    auto cpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    };
+    const double before = cpu();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_LT(cpu() - before, 0.05);
+}
+
+TEST(WorkerPool, RunsEveryWorkerOncePerJob) {
+    WorkerPool pool(5);
+    ASSERT_EQ(pool.Size(), 5);
+    for (int workers : {1, 3, 5, 9}) {
+        std::atomic<int> calls[5] = {};
+        auto f = [&](int w) { calls[w].fetch_add(1); };
+        pool.Run(workers, f);
+        for (int w = 0; w < 5; ++w)
+            EXPECT_EQ(calls[w].load(), w < std::min(workers, 5) ? 1 : 0)
+                << "workers=" << workers << " w=" << w;
+    }
+}
