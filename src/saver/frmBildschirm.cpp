@@ -15,19 +15,10 @@
 namespace orvel {
 namespace {
 
-QFont LabelFont() {
-    QFont f;
-    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"),
-                   QStringLiteral("Sans Serif")});
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSize(24);
-    return f;
-}
-
 QLabel* MakeLabel(QWidget* parent, const char* name, Qt::Alignment align) {
     auto* l = new QLabel(QStringLiteral("0"), parent);
     l->setObjectName(QString::fromLatin1(name));
-    l->setFont(LabelFont());
+    l->setFont(SaverLabelFont());
     l->setAlignment(align | Qt::AlignVCenter);
     l->setAttribute(Qt::WA_TranslucentBackground);
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -43,6 +34,22 @@ Raster BufferRaster(QImage& img) {
 }
 
 } // namespace
+
+QFont SaverLabelFont() {
+    QFont f;
+    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"),
+                   QStringLiteral("Sans Serif")});
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSize(24);
+    return f;
+}
+
+SaverLabelBoxes SaverLabelGeometry(double dpiX, double dpiY) {
+    const double tx = dpiX / 1440.0, ty = dpiY / 1440.0; // 1440 twips to the inch
+    const int h = static_cast<int>(std::lround(615 * ty));
+    return {QRect(0, 0, static_cast<int>(std::lround(1815 * tx)), h),
+            QRect(0, h, static_cast<int>(std::lround(2655 * tx)), h)};
+}
 
 frmBildschirm::frmBildschirm(ModSCR& m, Services& services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool),
@@ -61,18 +68,19 @@ frmBildschirm::frmBildschirm(ModSCR& m, Services& services, QWidget* parent)
     lblRadius = MakeLabel(this, "lblRadius", Qt::AlignLeft);
 }
 
-void frmBildschirm::Load() {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen) setGeometry(screen->geometry());
+void frmBildschirm::Load(QScreen* screen) {
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        setScreen(screen);
+        setGeometry(screen->geometry());
+    }
     PlaceLabels();
 }
 
 void frmBildschirm::PlaceLabels() {
-    // The label boxes are 1815 x 615 and 2655 x 615 twips, 1440 twips to the inch.
-    const double tx = logicalDpiX() / 1440.0, ty = logicalDpiY() / 1440.0;
-    const int h = static_cast<int>(std::lround(615 * ty));
-    lblNummer->setGeometry(0, 0, static_cast<int>(std::lround(1815 * tx)), h);
-    lblRadius->setGeometry(0, h, static_cast<int>(std::lround(2655 * tx)), h);
+    const SaverLabelBoxes boxes = SaverLabelGeometry(logicalDpiX(), logicalDpiY());
+    lblNummer->setGeometry(boxes.nummer);
+    lblRadius->setGeometry(boxes.radius);
 }
 
 void frmBildschirm::resizeEvent(QResizeEvent*) {
@@ -112,12 +120,16 @@ void frmBildschirm::SetLabels(const std::string& frameCounter, const std::string
     lblRadius->setText(QString::fromStdString(extent));
 }
 
-void frmBildschirm::Present() { update(); }
+void frmBildschirm::Present() {
+    update();
+}
 
 void frmBildschirm::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    if (buffer_.isNull()) p.fillRect(rect(), Qt::black);
-    else p.drawImage(QPoint(0, 0), buffer_);
+    if (buffer_.isNull())
+        p.fillRect(rect(), Qt::black);
+    else
+        p.drawImage(QPoint(0, 0), buffer_);
 }
 
 void frmBildschirm::RequestStop() {

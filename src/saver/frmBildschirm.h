@@ -3,13 +3,24 @@
 #include "rendering/DrawSurface.h"
 #include "state/ModSCR.h"
 
+#include <QFont>
 #include <QImage>
+#include <QRect>
 #include <QWidget>
 #include <functional>
 
 class QLabel;
+class QScreen;
 
 namespace orvel {
+
+// The status labels' font (white 24-point sans serif) and their boxes, 1815 x 615 and
+// 2655 x 615 twips, lblRadius directly below lblNummer, in pixels at the given resolution.
+QFont SaverLabelFont();
+struct SaverLabelBoxes {
+    QRect nummer, radius;
+};
+SaverLabelBoxes SaverLabelGeometry(double dpiX, double dpiY);
 
 // The full-screen saver window: black, borderless, no pointer, the frame counter and the
 // extent in its top-left corner. Frames are drawn into a back buffer of the screen's device
@@ -19,7 +30,7 @@ class frmBildschirm : public QWidget, public DrawSurface {
 public:
     frmBildschirm(ModSCR& m, Services& services, QWidget* parent = nullptr);
 
-    void Load(); // cover the primary screen, place the labels
+    void Load(QScreen* screen = nullptr); // cover that screen (the primary one), place the labels
 
     // DrawSurface
     void Clear() override;

@@ -1,0 +1,54 @@
+#pragma once
+#include "rendering/DrawSurface.h"
+
+#include <QImage>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvel {
+
+// The window id a screen-saver daemon passes in XSCREENSAVER_WINDOW: "0x" and hex digits, or
+// decimal digits; surrounding blanks are allowed, anything else (and 0) is no window.
+std::optional<unsigned long> ParseWindowId(std::string_view text);
+
+// Draws the saver into a window that belongs to someone else (a screen-saver daemon): a back
+// buffer the size of that window, the two labels painted into it, shown with XPutImage over
+// a connection of its own. It follows the window's size, takes no input and never changes
+// or destroys the window.
+class HostWindowSurface : public DrawSurface {
+public:
+    // Null, with the reason in error, when the window does not exist or cannot be drawn into.
+    // dpi sizes the labels' font and boxes.
+    static std::unique_ptr<HostWindowSurface> Open(unsigned long window, double dpi,
+                                                   std::string& error);
+    ~HostWindowSurface() override;
+    HostWindowSurface(const HostWindowSurface&) = delete;
+    HostWindowSurface& operator=(const HostWindowSurface&) = delete;
+
+    void Clear() override; // also takes the window's new size, when it changed
+    void SetPixel(float x, float y, Colour c) override;
+    void DrawLine(float x1, float y1, float x2, float y2, Colour c) override;
+    void DrawPoints(std::span<const PointItem> items) override;
+    void DrawLines(std::span<const LineItem> items) override;
+    void SetLabels(const std::string& frameCounter, const std::string& extent) override;
+    void Present() override;
+
+    bool HostGone() const; // the window was destroyed: nothing more can be shown
+    const QImage& Buffer() const { return buffer_; }
+
+private:
+    struct Connection;
+    explicit HostWindowSurface(std::unique_ptr<Connection> x, double dpi);
+    void FollowHost();
+    void Resize(int width, int height);
+
+    std::unique_ptr<Connection> x_;
+    double dpi_;
+    QImage buffer_;
+    QString nummer_ = QStringLiteral("0"), radius_ = QStringLiteral("0");
+};
+
+} // namespace orvel

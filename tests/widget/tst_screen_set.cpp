@@ -1,0 +1,139 @@
+#include "password/PasswordHash.h"
+#include "password/frmPWAbfrage.h"
+#include "platform/FileSystem.h"
+#include "platform/MessageBox.h"
+#include "platform/SaveDialog.h"
+#include "platform/Services.h"
+#include "saver/MultiScreen.h"
+#include "saver/frmBildschirm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace orvel;
+
+// The saver on two screens of different sizes (an offscreen platform with two screens).
+class tst_screen_set : public QObject {
+    Q_OBJECT
+
+    struct Fixture {
+        MemorySettings settings;
+        RealFileSystem files;
+        RecordingMessageBox messages;
+        FakeSaveFileDialog saveDialog;
+        Services services{settings, files, messages, saveDialog, NumberLocale{}, ProgramPaths{}};
+        ModSCR m;
+        ScreenSet set{m, services};
+        Fixture() {
+            m.Running = true;
+            set.Show();
+            for (frmBildschirm* w : set.Windows()) QVERIFY(QTest::qWaitForWindowExposed(w));
+        }
+    };
+
+    static QRgb Pixel(frmBildschirm* w, int x, int y) { return w->Buffer().pixel(x, y) & 0xffffff; }
+
+private slots:
+    void everyScreenDrawsTheFrameInItsOwnCoordinates() {
+        QCOMPARE(QGuiApplication::screens().size(), 2);
+        Fixture f;
+        const auto windows = f.set.Windows();
+        QCOMPARE(windows.size(), std::size_t{2});
+        for (std::size_t i = 0; i < 2; ++i) {
+            QScreen* s = QGuiApplication::screens()[static_cast<int>(i)];
+            QCOMPARE(windows[i]->geometry(), s->geometry());
+            QCOMPARE(windows[i]->Buffer().size(), s->geometry().size());
+        }
+        f.set.Clear();
+        f.set.SetPixel(0.5f, -0.5f, Colour{255, 128, 128});
+        const PointItem points[] = {{-1.0f, 1.0f, PackColour({128, 128, 255})}};
+        f.set.DrawPoints(points);
+        f.set.DrawLine(-1.0f, 0.0f, 1.0f, 0.0f, Colour{255, 255, 255});
+        f.set.SetLabels("7", "1.500E+11");
+        f.set.Present();
+        // 400 x 300 and 200 x 100 pixels both span -1..1.
+        QCOMPARE(Pixel(windows[0], 300, 75), QRgb(0xff8080));
+        QCOMPARE(Pixel(windows[1], 150, 25), QRgb(0xff8080));
+        QCOMPARE(Pixel(windows[0], 0, 299), QRgb(0x8080ff));
+        QCOMPARE(Pixel(windows[1], 0, 99), QRgb(0x8080ff));
+        QCOMPARE(Pixel(windows[0], 399, 150), QRgb(0xffffff));
+        QCOMPARE(Pixel(windows[1], 199, 50), QRgb(0xffffff));
+        QCOMPARE(Pixel(windows[1], 100, 75), QRgb(0));
+        for (frmBildschirm* w : windows) {
+            QCOMPARE(w->lblNummer->text(), QStringLiteral("7"));
+            QCOMPARE(w->lblRadius->text(), QStringLiteral("1.500E+11"));
+            QCOMPARE(w->lblNummer->pos(), QPoint(0, 0));
+        }
+    }
+
+    void aKeyOnTheSecondScreenStops() {
+        Fixture f;
+        QTest::keyClick(f.set.Windows()[1], Qt::Key_A);
+        QVERIFY(!f.m.Running);
+        QVERIFY(f.messages.shown.empty());
+    }
+
+    void screenGoesWhileItsUnlockDialogIsOpen() {
+        // The unlock dialog opens over the window that got the key; its screen goes away while
+        // the dialog waits, and the right password still ends the run.
+        Fixture f;
+        f.settings.values["Passwort"] = ScramblePassword("richtig");
+        frmBildschirm* second = f.set.Windows()[1];
+        QScreen* secondScreen = QGuiApplication::screens()[1];
+        f.set.SetLabels("41", "0.000E+00");
+        QWidget* owner = nullptr;
+        QTimer::singleShot(0, second, [&] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            owner = d->parentWidget();
+            f.set.ScreenRemoved(secondScreen);
+            d->findChild<QLineEdit*>(QStringLiteral("txtPasswort"))->setText("richtig");
+            d->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        });
+        QTest::keyClick(second, Qt::Key_A);
+        QCOMPARE(owner, static_cast<QWidget*>(second));
+        QVERIFY(!f.m.Running);
+        QVERIFY(!second->isVisible());
+        QCOMPARE(f.set.Windows().size(), std::size_t{1});
+        // Frames go on to the screen that is left.
+        f.set.Clear();
+        f.set.SetPixel(0.0f, 0.0f, Colour{255, 255, 255});
+        f.set.Present();
+        QCOMPARE(Pixel(f.set.Windows()[0], 200, 150), QRgb(0xffffff));
+
+        // The screen comes back: a new window, shown, with the count of the others.
+        f.set.ScreenAdded(secondScreen);
+        f.set.ScreenAdded(secondScreen); // once only
+        const auto windows = f.set.Windows();
+        QCOMPARE(windows.size(), std::size_t{2});
+        QVERIFY(windows[1] != second);
+        QVERIFY(windows[1]->isVisible());
+        QCOMPARE(windows[1]->geometry(), secondScreen->geometry());
+        QCOMPARE(windows[1]->lblNummer->text(), QStringLiteral("41"));
+    }
+};
+
+int main(int argc, char** argv) {
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("screens.json"));
+    QFile f(config);
+    if (!f.open(QIODevice::WriteOnly)) return 2;
+    f.write(R"({"screens": [
+        {"name": "links", "x": 0, "y": 0, "width": 400, "height": 300, "logicalDpi": 96,
+         "logicalBaseDpi": 96, "dpr": 1},
+        {"name": "rechts", "x": 400, "y": 0, "width": 200, "height": 100, "logicalDpi": 96,
+         "logicalBaseDpi": 96, "dpr": 1}]})");
+    f.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
+    QApplication app(argc, argv);
+    tst_screen_set t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_screen_set.moc"
