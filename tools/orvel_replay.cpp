@@ -1,10 +1,13 @@
 // Steps an object file with the literal frame step, for checking what a run saved.
 //
-//   orvel_replay IN.dat TIMESTEP MASS FRAMES OUT.dat
+//   orvel_replay IN.dat TIMESTEP MASS FRAMES OUT.dat [literal|fast]
 //
-// loads IN.dat, runs FRAMES frames of the literal physics with the given time step (seconds)
-// and mass (kilograms), written as a run stores them ("." as separator), and saves the table
-// to OUT.dat. Exit status 0 on success, 2 on bad arguments or files.
+// loads IN.dat, runs FRAMES frames of the physics with the given time step (seconds) and mass
+// (kilograms), written as a run stores them ("." as separator), and saves the table to OUT.dat.
+// "fast" steps with the shipped engine instead of the literal loop (the two agree bit for bit;
+// the fast one makes replays of long runs affordable). Exit status 0 on success, 2 on bad
+// arguments or files.
+#include "simulation/FastPhysics.h"
 #include "simulation/Physics.h"
 #include "state/Conversions.h"
 #include "state/ObjectFile.h"
@@ -16,8 +19,10 @@
 using namespace orvel;
 
 int main(int argc, char** argv) {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: %s IN.dat TIMESTEP MASS FRAMES OUT.dat\n", argv[0]);
+    const std::string engineName = argc == 7 ? argv[6] : "literal";
+    if ((argc != 6 && argc != 7) || (engineName != "literal" && engineName != "fast")) {
+        std::fprintf(stderr, "usage: %s IN.dat TIMESTEP MASS FRAMES OUT.dat [literal|fast]\n",
+                     argv[0]);
         return 2;
     }
     const NumberLocale loc{"."};
@@ -41,9 +46,13 @@ int main(int argc, char** argv) {
     m.ObjectCount = static_cast<std::int16_t>(m.Objects.size());
     m.TimeStep = *timeStep;
     m.Mass = *mass;
-    LiteralPhysics engine;
-    engine.Prepare(m);
-    for (long long f = 0; f < frames; ++f) StepPhysics(m, engine);
+    std::unique_ptr<PhysicsEngine> engine;
+    if (engineName == "fast")
+        engine = std::make_unique<FastPhysics>(0);
+    else
+        engine = std::make_unique<LiteralPhysics>();
+    engine->Prepare(m);
+    for (long long f = 0; f < frames; ++f) StepPhysics(m, *engine);
     const SaveResult out = SaveObjectFile(argv[5], m.Objects, m.ObjectCount);
     if (out.status != FileStatus::Ok) {
         std::fprintf(stderr, "orvel_replay: %s\n",
