@@ -3,6 +3,7 @@
 // that starts finite and below light speed must stay so.
 #include "rendering/DrawSurface.h"
 #include "rendering/FrameStep.h"
+#include "rendering/Raster.h"
 #include "simulation/Physics.h"
 #include "state/ObjectFile.h"
 
@@ -14,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 using namespace orvel;
 
@@ -43,6 +45,50 @@ public:
     void SetLabels(const std::string& a, const std::string& b) override {
         Check(!a.empty() && !b.empty(), "empty label");
     }
+};
+
+// Every drawing call goes to the checks and into a small raster with a guard frame around it;
+// a write outside the raster changes the frame.
+class FuzzSurface final : public DrawSurface {
+public:
+    static constexpr int W = 61, H = 37, Stride = W + 2;
+    static constexpr std::uint32_t kGuard = 0x12345678u;
+    FuzzSurface() : pixels_(static_cast<std::size_t>(Stride) * (H + 2), kGuard) {
+        raster_ = {pixels_.data() + Stride + 1, W, H, Stride};
+    }
+    void Clear() override { RasterClear(raster_); }
+    void SetPixel(float x, float y, Colour c) override {
+        checks_.SetPixel(x, y, c);
+        RasterSetPixel(raster_, x, y, PackColour(c));
+    }
+    void DrawLine(float x1, float y1, float x2, float y2, Colour c) override {
+        checks_.DrawLine(x1, y1, x2, y2, c);
+        RasterDrawLine(raster_, x1, y1, x2, y2, PackColour(c));
+    }
+    void DrawPoints(std::span<const PointItem> items) override {
+        DrawSurface::DrawPoints(items); // item by item through the checks
+        RasterDrawPoints(raster_, items);
+    }
+    void DrawLines(std::span<const LineItem> items) override {
+        DrawSurface::DrawLines(items);
+        RasterDrawLines(raster_, items);
+    }
+    void SetLabels(const std::string& a, const std::string& b) override { checks_.SetLabels(a, b); }
+    void CheckGuard() const {
+        for (int x = 0; x < Stride; ++x)
+            Check(pixels_[x] == kGuard &&
+                      pixels_[static_cast<std::size_t>(H + 1) * Stride + x] == kGuard,
+                  "raster wrote above or below its rows");
+        for (int y = 1; y <= H; ++y)
+            Check(pixels_[static_cast<std::size_t>(y) * Stride] == kGuard &&
+                      pixels_[static_cast<std::size_t>(y) * Stride + W + 1] == kGuard,
+                  "raster wrote beside its columns");
+    }
+
+private:
+    CheckingSurface checks_;
+    std::vector<std::uint32_t> pixels_;
+    Raster raster_;
 };
 
 const std::string& TempPath() {
@@ -80,16 +126,18 @@ void Run(const std::vector<ObjectRecord>& objects, double timeStep, double mass,
     else
         engine = MakeShippedPhysics();
     engine->Prepare(m);
-    CheckingSurface surface;
+    FuzzSurface surface;
     const NumberLocale loc{","};
     for (int f = 0; f < kFrames; ++f) {
         if (literal) {
             StepPhysics(m, *engine);
         } else {
-            // The whole frame as the saver runs it. DRAW PASS: when the draw pass into a
-            // raster exists, also draw m into a small raster here (projection, colouring,
-            // points and velocity lines, rotating and fixed view) so its clipping is fuzzed.
+            // The whole frame as the saver runs it, drawn into a raster: points, then
+            // velocity lines, then lines with the rotating view.
+            m.VelocityLines = f > 0;
+            m.RotateView = f > 1;
             StepFrame(m, *engine, surface, loc);
+            surface.CheckGuard();
         }
         Check(m.ObjectCount == static_cast<std::int16_t>(objects.size()), "count changed");
         Check(!std::isnan(m.Extent) && m.Extent >= 0, "Extent not a distance");

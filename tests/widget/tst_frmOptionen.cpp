@@ -69,6 +69,8 @@ private slots:
     void leavingWithoutOkStoresNothing();
     void badEntryIsRefused_data();
     void badEntryIsRefused();
+    void badStoredTextsNeverHalfStore_data();
+    void badStoredTextsNeverHalfStore();
     void anzeigenHandsTheAnglesToTheViewer();
     void anzeigenRefusesABadAngle();
     void dateiRunsTheChooser();
@@ -363,6 +365,66 @@ void TestFrmOptionen::dateiRunsTheChooser() {
     QCOMPARE(f.saveDialog.askedName, std::string("/opt/orvel/OrvelBS.dat"));
     QCOMPARE(f.settings.values, (Store{{"Datei", "/data/wolke.dat"}}));
     QVERIFY(f.dialog->isVisible());
+}
+
+// Whatever a damaged store holds, the dialog opens; a number key's text is shown as stored and
+// refused on OK with nothing written; a Boolean or angle that does not convert opens as
+// unchecked or 0 and OK then stores a clean value.
+void TestFrmOptionen::badStoredTextsNeverHalfStore_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("storedOnOk"); // empty: refused, nothing stored
+    const char* texts[] = {"", "abc", "1e999", "NaN", "-1", "40000", "0,5", "True ", "yes"};
+    for (const char* key : {"Masse", "Radius", "Lambda", "Zeit", "Anzahl"}) {
+        for (const char* t : texts) {
+            const std::string k = key, tx = t;
+            const bool number = tx == "-1" || tx == "40000";
+            // -1 is a fine mass, radius, Lambda or time step; 40000 and -1 are no count.
+            QString stored;
+            if (number && k != "Anzahl") stored = QString::fromStdString(tx);
+            QTest::newRow((k + " = '" + tx + "'").c_str()) << QString(key) << QString(t) << stored;
+        }
+    }
+    for (const char* key : {"rotieren", "Linien"})
+        for (const char* t : texts) {
+            const std::string tx = t;
+            QTest::newRow((std::string(key) + " = '" + tx + "'").c_str())
+                << QString(key) << QString(t) << QString(tx == "True " ? "True" : "False");
+        }
+    for (const char* key : {"Theta", "Phi"})
+        for (const char* t : texts) {
+            const std::string tx = t;
+            // -1 rad is shown in degrees and stored back in radians, to 15 digits.
+            const QString back = tx == "-1" ? "-1" : tx == "40000" ? "40000" : "0";
+            QTest::newRow((std::string(key) + " = '" + tx + "'").c_str())
+                << QString(key) << QString(t) << back;
+        }
+}
+
+void TestFrmOptionen::badStoredTextsNeverHalfStore() {
+    QFETCH(QString, key);
+    QFETCH(QString, text);
+    QFETCH(QString, storedOnOk);
+    Store preset = kDefaultsStored;
+    preset[key.toStdString()] = text.toStdString();
+    Fixture f(".", preset);
+    f.click("cmdOK");
+    if (storedOnOk.isEmpty()) {
+        QCOMPARE(f.settings.values, preset);
+        QCOMPARE(f.messages.shown.size(), std::size_t(1));
+        QVERIFY(f.dialog->isVisible());
+    } else {
+        QVERIFY(f.messages.shown.empty());
+        QVERIFY(!f.dialog->isVisible());
+        const auto stored =
+            TextToNumber(f.settings.values.at(key.toStdString()), NumberLocale{"."});
+        if (stored && key != "rotieren" && key != "Linien")
+            QVERIFY2(std::fabs(*stored - storedOnOk.toDouble()) <=
+                         1e-9 * std::fabs(*stored) + 1e-12,
+                     f.settings.values.at(key.toStdString()).c_str());
+        else
+            QCOMPARE(QString::fromStdString(f.settings.values.at(key.toStdString())), storedOnOk);
+    }
 }
 
 QTEST_MAIN(TestFrmOptionen)
