@@ -30,25 +30,9 @@ void Check(bool ok, const char* what) {
     }
 }
 
-// Accepts whatever the draw pass sends; coordinates must at least be numbers or the raster
-// behind a real window would be asked to plot garbage.
-class CheckingSurface final : public DrawSurface {
-public:
-    void Clear() override {}
-    void SetPixel(float x, float y, Colour) override {
-        Check(!std::isnan(x) && !std::isnan(y), "pixel at NaN");
-    }
-    void DrawLine(float x1, float y1, float x2, float y2, Colour) override {
-        Check(!std::isnan(x1) && !std::isnan(y1) && !std::isnan(x2) && !std::isnan(y2),
-              "line through NaN");
-    }
-    void SetLabels(const std::string& a, const std::string& b) override {
-        Check(!a.empty() && !b.empty(), "empty label");
-    }
-};
-
-// Every drawing call goes to the checks and into a small raster with a guard frame around it;
-// a write outside the raster changes the frame.
+// Every drawing call goes into a small raster with a guard frame around it; a write outside the
+// raster changes the frame. Bodies that are not numbers reach the raster as NaN coordinates,
+// which it must refuse by itself.
 class FuzzSurface final : public DrawSurface {
 public:
     static constexpr int W = 61, H = 37, Stride = W + 2;
@@ -58,22 +42,16 @@ public:
     }
     void Clear() override { RasterClear(raster_); }
     void SetPixel(float x, float y, Colour c) override {
-        checks_.SetPixel(x, y, c);
         RasterSetPixel(raster_, x, y, PackColour(c));
     }
     void DrawLine(float x1, float y1, float x2, float y2, Colour c) override {
-        checks_.DrawLine(x1, y1, x2, y2, c);
         RasterDrawLine(raster_, x1, y1, x2, y2, PackColour(c));
     }
-    void DrawPoints(std::span<const PointItem> items) override {
-        DrawSurface::DrawPoints(items); // item by item through the checks
-        RasterDrawPoints(raster_, items);
+    void DrawPoints(std::span<const PointItem> items) override { RasterDrawPoints(raster_, items); }
+    void DrawLines(std::span<const LineItem> items) override { RasterDrawLines(raster_, items); }
+    void SetLabels(const std::string& a, const std::string& b) override {
+        Check(!a.empty() && !b.empty(), "empty label");
     }
-    void DrawLines(std::span<const LineItem> items) override {
-        DrawSurface::DrawLines(items);
-        RasterDrawLines(raster_, items);
-    }
-    void SetLabels(const std::string& a, const std::string& b) override { checks_.SetLabels(a, b); }
     void CheckGuard() const {
         for (int x = 0; x < Stride; ++x)
             Check(pixels_[x] == kGuard &&
@@ -86,7 +64,6 @@ public:
     }
 
 private:
-    CheckingSurface checks_;
     std::vector<std::uint32_t> pixels_;
     Raster raster_;
 };
