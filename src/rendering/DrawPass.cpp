@@ -1,5 +1,6 @@
 #include "rendering/DrawPass.h"
 
+#include "rendering/DrawBatch.h"
 #include "rendering/View.h"
 #include "simulation/Physics.h"
 
@@ -17,41 +18,6 @@ float NarrowToFloat(double v) {
     return static_cast<float>(v);
 }
 
-namespace {
-
-constexpr std::size_t kBatch = 512; // items handed to the surface per call
-
-void Send(DrawSurface& s, std::span<const PointItem> items) {
-    s.DrawPoints(items);
-}
-void Send(DrawSurface& s, std::span<const LineItem> items) {
-    s.DrawLines(items);
-}
-
-// Collects items in drawing order and hands them to the surface in batches.
-template <class Item> class Batch {
-public:
-    explicit Batch(DrawSurface& surface) : surface_(surface) {}
-    ~Batch() { Flush(); }
-    Batch(const Batch&) = delete;
-    Batch& operator=(const Batch&) = delete;
-    void Add(const Item& item) {
-        items_[n_++] = item;
-        if (n_ == kBatch) Flush();
-    }
-    void Flush() {
-        if (n_) Send(surface_, std::span<const Item>(items_.data(), n_));
-        n_ = 0;
-    }
-
-private:
-    DrawSurface& surface_;
-    std::array<Item, kBatch> items_;
-    std::size_t n_ = 0;
-};
-
-} // namespace
-
 void DrawPass(ModSCR& m, DrawSurface& surface) {
     const int count = m.ObjectCount;
     if (count <= 0) return;
@@ -63,7 +29,7 @@ void DrawPass(ModSCR& m, DrawSurface& surface) {
     const double extent = m.Extent;
 
     if (m.VelocityLines) {
-        Batch<LineItem> batch(surface);
+        DrawBatch<LineItem> batch(surface);
         for (int i = 0; i < count; ++i) {
             const ObjectRecord& o = m.Objects[i];
             const ViewPoint p = ProjectPosition(o.X, o.Y, o.Z, f, extent);
@@ -78,7 +44,7 @@ void DrawPass(ModSCR& m, DrawSurface& surface) {
             batch.Add({x1, y1, x2, y2, c});
         }
     } else {
-        Batch<PointItem> batch(surface);
+        DrawBatch<PointItem> batch(surface);
         for (int i = 0; i < count; ++i) {
             const ObjectRecord& o = m.Objects[i];
             const ViewPoint p = ProjectPosition(o.X, o.Y, o.Z, f, extent);

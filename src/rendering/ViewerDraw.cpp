@@ -1,5 +1,6 @@
 #include "rendering/ViewerDraw.h"
 
+#include "rendering/DrawBatch.h"
 #include "rendering/DrawPass.h"
 #include "rendering/View.h"
 
@@ -45,33 +46,6 @@ ViewerAngles ViewerAnglesFor(double theta, double phi, double dTheta, double dPh
 
 namespace {
 
-constexpr std::size_t kBatch = 512; // items handed to the surface per call
-
-template <class Item> class Batch {
-public:
-    explicit Batch(DrawSurface& surface) : surface_(surface) {}
-    ~Batch() { Flush(); }
-    Batch(const Batch&) = delete;
-    Batch& operator=(const Batch&) = delete;
-    void Add(const Item& item) {
-        items_[n_++] = item;
-        if (n_ == kBatch) Flush();
-    }
-    void Flush() {
-        if (!n_) return;
-        if constexpr (std::is_same_v<Item, PointItem>)
-            surface_.DrawPoints(std::span<const Item>(items_.data(), n_));
-        else
-            surface_.DrawLines(std::span<const Item>(items_.data(), n_));
-        n_ = 0;
-    }
-
-private:
-    DrawSurface& surface_;
-    std::array<Item, kBatch> items_;
-    std::size_t n_ = 0;
-};
-
 constexpr double kVelocityPerTwip = 100000; // m/s drawn as one twip of line
 
 // A position in twips as the surface's -1..1 across a drawing area of size twips.
@@ -90,7 +64,7 @@ void DrawViewerView(const ModSCR& m, double theta, double phi, double widthTwips
     const double W = widthTwips, H = heightTwips, extent = m.Extent;
 
     if (m.VelocityLines) {
-        Batch<LineItem> batch(surface);
+        DrawBatch<LineItem> batch(surface);
         for (int i = 0; i < count; ++i) {
             const ObjectRecord& o = m.Objects[static_cast<std::size_t>(i)];
             const ViewPoint p = ProjectPosition(o.X, o.Y, o.Z, f, extent);
@@ -105,7 +79,7 @@ void DrawViewerView(const ModSCR& m, double theta, double phi, double widthTwips
             batch.Add({ToSurface(x1, W), ToSurface(y1, H), ToSurface(x2, W), ToSurface(y2, H), c});
         }
     } else {
-        Batch<PointItem> batch(surface);
+        DrawBatch<PointItem> batch(surface);
         for (int i = 0; i < count; ++i) {
             const ObjectRecord& o = m.Objects[static_cast<std::size_t>(i)];
             const ViewPoint p = ProjectPosition(o.X, o.Y, o.Z, f, extent);

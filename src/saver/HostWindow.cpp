@@ -63,12 +63,6 @@ int OnXError(Display* d, XErrorEvent* e) {
     return g_previousHandler ? g_previousHandler(d, e) : 0;
 }
 
-Raster BufferRaster(QImage& img) {
-    if (img.isNull()) return {};
-    return {reinterpret_cast<std::uint32_t*>(img.bits()), img.width(), img.height(),
-            img.bytesPerLine() / 4};
-}
-
 // One colour channel of a TrueColor visual: where its bits sit and how many there are.
 struct Channel {
     int shift = 0, bits = 0;
@@ -216,23 +210,7 @@ void HostWindowSurface::FollowHost() {
 
 void HostWindowSurface::Clear() {
     FollowHost();
-    RasterClear(BufferRaster(buffer_));
-}
-
-void HostWindowSurface::SetPixel(float x, float y, Colour c) {
-    RasterSetPixel(BufferRaster(buffer_), x, y, PackColour(c));
-}
-
-void HostWindowSurface::DrawLine(float x1, float y1, float x2, float y2, Colour c) {
-    RasterDrawLine(BufferRaster(buffer_), x1, y1, x2, y2, PackColour(c));
-}
-
-void HostWindowSurface::DrawPoints(std::span<const PointItem> items) {
-    RasterDrawPoints(BufferRaster(buffer_), items);
-}
-
-void HostWindowSurface::DrawLines(std::span<const LineItem> items) {
-    RasterDrawLines(BufferRaster(buffer_), items);
+    ImageSurface::Clear();
 }
 
 void HostWindowSurface::SetLabels(const std::string& frameCounter, const std::string& extent) {

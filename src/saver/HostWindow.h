@@ -1,5 +1,5 @@
 #pragma once
-#include "rendering/DrawSurface.h"
+#include "rendering/ImageSurfaceQt.h"
 
 #include <QImage>
 #include <QString>
@@ -18,7 +18,7 @@ std::optional<unsigned long> ParseWindowId(std::string_view text);
 // buffer the size of that window, the two labels painted into it, shown with XPutImage over
 // a connection of its own. It follows the window's size, takes no input and never changes
 // or destroys the window.
-class HostWindowSurface : public DrawSurface {
+class HostWindowSurface : public ImageSurface {
 public:
     // Null, with the reason in error, when the window does not exist or cannot be drawn into.
     // dpi sizes the labels' font and boxes.
@@ -29,15 +29,10 @@ public:
     HostWindowSurface& operator=(const HostWindowSurface&) = delete;
 
     void Clear() override; // also takes the window's new size, when it changed
-    void SetPixel(float x, float y, Colour c) override;
-    void DrawLine(float x1, float y1, float x2, float y2, Colour c) override;
-    void DrawPoints(std::span<const PointItem> items) override;
-    void DrawLines(std::span<const LineItem> items) override;
     void SetLabels(const std::string& frameCounter, const std::string& extent) override;
     void Present() override;
 
     bool HostGone() const; // the window was destroyed: nothing more can be shown
-    const QImage& Buffer() const { return buffer_; }
 
 private:
     struct Connection;
@@ -47,7 +42,6 @@ private:
 
     std::unique_ptr<Connection> x_;
     double dpi_;
-    QImage buffer_;
     QString nummer_ = QStringLiteral("0"), radius_ = QStringLiteral("0");
 };
 

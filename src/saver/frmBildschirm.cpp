@@ -1,7 +1,6 @@
 #include "saver/frmBildschirm.h"
 
 #include "password/PasswordHash.h"
-#include "rendering/Raster.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -24,13 +23,6 @@ QLabel* MakeLabel(QWidget* parent, const char* name, Qt::Alignment align) {
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     l->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     return l;
-}
-
-// The back buffer as a raster of device pixels (RGB32 rows are whole 32-bit words).
-Raster BufferRaster(QImage& img) {
-    if (img.isNull()) return {};
-    return {reinterpret_cast<std::uint32_t*>(img.bits()), img.width(), img.height(),
-            img.bytesPerLine() / 4};
 }
 
 } // namespace
@@ -93,26 +85,6 @@ void frmBildschirm::resizeEvent(QResizeEvent*) {
         buffer_.fill(Qt::black);
     }
     PlaceLabels();
-}
-
-void frmBildschirm::Clear() {
-    RasterClear(BufferRaster(buffer_));
-}
-
-void frmBildschirm::SetPixel(float x, float y, Colour c) {
-    RasterSetPixel(BufferRaster(buffer_), x, y, PackColour(c));
-}
-
-void frmBildschirm::DrawLine(float x1, float y1, float x2, float y2, Colour c) {
-    RasterDrawLine(BufferRaster(buffer_), x1, y1, x2, y2, PackColour(c));
-}
-
-void frmBildschirm::DrawPoints(std::span<const PointItem> items) {
-    RasterDrawPoints(BufferRaster(buffer_), items);
-}
-
-void frmBildschirm::DrawLines(std::span<const LineItem> items) {
-    RasterDrawLines(BufferRaster(buffer_), items);
 }
 
 void frmBildschirm::SetLabels(const std::string& frameCounter, const std::string& extent) {

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/Services.h"
-#include "rendering/DrawSurface.h"
+#include "rendering/ImageSurfaceQt.h"
 #include "state/ModSCR.h"
 
 #include <QFont>
@@ -25,23 +25,17 @@ SaverLabelBoxes SaverLabelGeometry(double dpiX, double dpiY);
 // The full-screen saver window: black, borderless, no pointer, the frame counter and the
 // extent in its top-left corner. Frames are drawn into a back buffer of the screen's device
 // pixels; painting only copies it. Key presses and real mouse movements are stop requests.
-class frmBildschirm : public QWidget, public DrawSurface {
+class frmBildschirm : public QWidget, public ImageSurface {
     Q_OBJECT
 public:
     frmBildschirm(ModSCR& m, Services& services, QWidget* parent = nullptr);
 
     void Load(QScreen* screen = nullptr); // cover that screen (the primary one), place the labels
 
-    // DrawSurface
-    void Clear() override;
-    void SetPixel(float x, float y, Colour c) override;
-    void DrawLine(float x1, float y1, float x2, float y2, Colour c) override;
-    void DrawPoints(std::span<const PointItem> items) override;
-    void DrawLines(std::span<const LineItem> items) override;
+    // DrawSurface (the drawing itself goes into the back buffer)
     void SetLabels(const std::string& frameCounter, const std::string& extent) override;
     void Present() override;
 
-    QImage& Buffer() { return buffer_; }
     void RequestStop();
 
     // Shows the unlock dialog modally over this window; set where a password can be asked.
@@ -62,7 +56,6 @@ private:
     void PlaceLabels();
     ModSCR& m_;
     Services& services_;
-    QImage buffer_;
 };
 
 } // namespace orvel

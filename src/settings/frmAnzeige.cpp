@@ -1,5 +1,6 @@
 #include "settings/frmAnzeige.h"
 
+#include "rendering/ImageSurfaceQt.h"
 #include "rendering/Raster.h"
 #include "state/ObjectFile.h"
 
@@ -66,12 +67,6 @@ void FitFont(QLabel* l, const QString& widest) {
 
 int TwipsToPixels(double twips, double dpi) {
     return static_cast<int>(std::lround(twips * dpi / kTwipsPerInch));
-}
-
-Raster BufferRaster(QImage& img) {
-    if (img.isNull()) return {};
-    return {reinterpret_cast<std::uint32_t*>(img.bits()), img.width(), img.height(),
-            img.bytesPerLine() / 4};
 }
 
 // Qt's button bits agree with the viewer's for left, right and middle; any other button held
@@ -158,7 +153,7 @@ void frmAnzeige::DrawView(double dTheta, double dPhi) {
     const ViewerAngles a = ViewerAnglesFor(m_.Theta, m_.Phi, dTheta, dPhi);
     lblTheta2->setText(QString::fromStdString(a.thetaLabel));
     lblPhi2->setText(QString::fromStdString(a.phiLabel));
-    RasterSurface surface(BufferRaster(buffer_));
+    RasterSurface surface(RasterOf(buffer_));
     DrawViewerView(m_, a.theta, a.phi, WidthTwips(), HeightTwips(), surface);
     update();
 }

@@ -1,0 +1,31 @@
+#include "rendering/ImageSurfaceQt.h"
+
+namespace orvel {
+
+Raster RasterOf(QImage& img) {
+    if (img.isNull()) return {};
+    return {reinterpret_cast<std::uint32_t*>(img.bits()), img.width(), img.height(),
+            img.bytesPerLine() / 4};
+}
+
+void ImageSurface::Clear() {
+    RasterClear(RasterOf(buffer_));
+}
+
+void ImageSurface::SetPixel(float x, float y, Colour c) {
+    RasterSetPixel(RasterOf(buffer_), x, y, PackColour(c));
+}
+
+void ImageSurface::DrawLine(float x1, float y1, float x2, float y2, Colour c) {
+    RasterDrawLine(RasterOf(buffer_), x1, y1, x2, y2, PackColour(c));
+}
+
+void ImageSurface::DrawPoints(std::span<const PointItem> items) {
+    RasterDrawPoints(RasterOf(buffer_), items);
+}
+
+void ImageSurface::DrawLines(std::span<const LineItem> items) {
+    RasterDrawLines(RasterOf(buffer_), items);
+}
+
+} // namespace orvel
