@@ -1,3 +1,4 @@
+#include "BenchCloud.h"
 #include "rendering/DrawPass.h"
 #include "rendering/Raster.h"
 
@@ -10,20 +11,9 @@ using namespace orvel;
 
 namespace {
 
-// A cloud filling the ball of radius 1e11 m with velocities up to a third of light speed.
+// A cloud filling the ball of radius 1e11 m, seen from an oblique direction.
 ModSCR DrawCloud(int n) {
-    ModSCR m;
-    std::mt19937_64 rng(42);
-    std::uniform_real_distribution<double> u(-1, 1);
-    m.Objects.resize(static_cast<std::size_t>(n));
-    for (ObjectRecord& o : m.Objects) {
-        do {
-            o.X = u(rng), o.Y = u(rng), o.Z = u(rng);
-        } while (o.X * o.X + o.Y * o.Y + o.Z * o.Z > 1);
-        o.X *= 1e11, o.Y *= 1e11, o.Z *= 1e11;
-        o.VX = u(rng) * 1e8, o.VY = u(rng) * 1e8, o.VZ = u(rng) * 1e8;
-    }
-    m.ObjectCount = static_cast<std::int16_t>(n);
+    ModSCR m = BallCloud(n, 42);
     m.Extent = 1e11;
     m.Theta = 0.3;
     m.Phi = 0.2;

@@ -1,3 +1,4 @@
+#include "BenchCloud.h"
 #include "rendering/Raster.h"
 #include "rendering/ViewerDraw.h"
 
@@ -9,20 +10,9 @@ using namespace orvel;
 
 namespace {
 
-// A stored cloud in the ball of radius 1e11 m, velocities up to a third of light speed.
+// A stored cloud in the ball of radius 1e11 m.
 ModSCR ViewerCloud(int n) {
-    ModSCR m;
-    std::mt19937_64 rng(11);
-    std::uniform_real_distribution<double> u(-1, 1);
-    m.Objects.resize(static_cast<std::size_t>(n));
-    for (ObjectRecord& o : m.Objects) {
-        do {
-            o.X = u(rng), o.Y = u(rng), o.Z = u(rng);
-        } while (o.X * o.X + o.Y * o.Y + o.Z * o.Z > 1);
-        o.X *= 1e11, o.Y *= 1e11, o.Z *= 1e11;
-        o.VX = u(rng) * 1e8, o.VY = u(rng) * 1e8, o.VZ = u(rng) * 1e8;
-    }
-    m.ObjectCount = static_cast<std::int16_t>(n);
+    ModSCR m = BallCloud(n, 11);
     m.Extent = LargestDistance(m);
     m.Theta = 3;
     m.Phi = 0.4;
