@@ -9,8 +9,9 @@
 namespace orvel {
 
 frmPWAbfrage::frmPWAbfrage(ModSCR& m, Services& services, QWidget* owner)
-    // A tool window above the saver, which itself stays on top as a tool window.
-    : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+    // Outside the window manager like the saver itself, so that it really comes up above the
+    // saver's window (a window manager would stack its own windows below an unmanaged one).
+    : QDialog(owner, Qt::Dialog | Qt::X11BypassWindowManagerHint | Qt::CustomizeWindowHint |
                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                          Qt::MSWindowsFixedSizeDialogHint),
       ui_(std::make_unique<Ui::frmPWAbfrage>()), m_(m), services_(services) {

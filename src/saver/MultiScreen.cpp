@@ -35,7 +35,11 @@ void ScreenSet::ScreenAdded(QScreen* screen) {
     e->unlock = std::make_unique<UnlockPrompt>(m_, services_, w);
     UnlockPrompt* unlock = e->unlock.get();
     w->showUnlockDialog = [w, unlock] {
+        // The saver holds the keyboard; the question must get it while it is open.
+        QWidget* grabber = QWidget::keyboardGrabber();
+        if (grabber) grabber->releaseKeyboard();
         unlock->Show();
+        if (grabber) grabber->grabKeyboard();
         w->activateWindow(); // keys go to the saver again, also without a window manager
     };
     // The window follows its screen's size (a new resolution, a turned monitor).
@@ -74,7 +78,10 @@ void ScreenSet::Show() {
     frmBildschirm* focus = entries_.empty() ? nullptr : entries_.front()->window.get();
     for (auto& e : entries_)
         if (e->screen == primary) focus = e->window.get();
-    if (focus) focus->activateWindow();
+    if (focus) {
+        focus->holdsKeyboard = true;
+        focus->activateWindow();
+    }
 }
 
 void ScreenSet::Hide() {

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 #include <cmath>
 
 namespace orvel {
@@ -43,9 +44,12 @@ SaverLabelBoxes SaverLabelGeometry(double dpiX, double dpiY) {
             QRect(0, h, static_cast<int>(std::lround(2655 * tx)), h)};
 }
 
+// Not managed by the window manager (override-redirect on X11), like any screen saver: it
+// covers panels and docks, has no task-bar entry, and no window manager can stack anything
+// of its own above it or take the focus from it.
 frmBildschirm::frmBildschirm(ModSCR& m, Services& services, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool),
-      m_(m), services_(services) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint), m_(m),
+      services_(services) {
     setObjectName(QStringLiteral("frmBildschirm"));
     setWindowTitle(QStringLiteral("OrvelBS"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -94,6 +98,21 @@ void frmBildschirm::SetLabels(const std::string& frameCounter, const std::string
 
 void frmBildschirm::Present() {
     update();
+    // The saver is not managed by the window manager, so it takes the keys itself, as soon
+    // as the window is mapped (a grab before that fails).
+    if (holdsKeyboard && !keyboardGrabbed_ && windowHandle() && windowHandle()->isExposed()) {
+        grabKeyboard();
+        keyboardGrabbed_ = true;
+    }
+}
+
+void frmBildschirm::hideEvent(QHideEvent* e) {
+    // A hidden saver must not keep the keys from a message box shown in its place.
+    if (keyboardGrabbed_) {
+        releaseKeyboard();
+        keyboardGrabbed_ = false;
+    }
+    QWidget::hideEvent(e);
 }
 
 void frmBildschirm::paintEvent(QPaintEvent*) {

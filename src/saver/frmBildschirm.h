@@ -44,6 +44,9 @@ public:
     QLabel* lblNummer = nullptr;
     QLabel* lblRadius = nullptr;
     float LastMouseX = 0, LastMouseY = 0;
+    // This window takes the keyboard once it is on screen, so every key reaches the saver
+    // whatever the window manager does with the focus.
+    bool holdsKeyboard = false;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -51,11 +54,13 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
     void PlaceLabels();
     ModSCR& m_;
     Services& services_;
+    bool keyboardGrabbed_ = false;
 };
 
 } // namespace orvel

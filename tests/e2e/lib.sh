@@ -59,6 +59,21 @@ e2e_init() {
 
 # Starts Xvfb on a display number it picks itself (-displayfd), so parallel tests never
 # collide, waits until it answers and exports DISPLAY.
+# With ORVEL_E2E_WM set (e.g. openbox), that window manager runs on the display, so a test
+# sees what a user of a desktop sees: managed, decorated and focused windows.
+e2e_start_window_manager() {
+    [ -n "${ORVEL_E2E_WM:-}" ] || return 0
+    command -v "$ORVEL_E2E_WM" >/dev/null || e2e_fail "no window manager $ORVEL_E2E_WM"
+    "$ORVEL_E2E_WM" >"$E2E_DIR/wm.log" 2>&1 &
+    E2E_PIDS+=($!)
+    local i
+    for ((i = 0; i < 100; i++)); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.05
+    done
+    e2e_fail "window manager $ORVEL_E2E_WM did not come up"
+}
+
 e2e_start_xvfb() {
     local screen=${1:-1280x800x24} fdfile="$E2E_DIR/displayfd" n="" i
     : >"$fdfile"
@@ -74,7 +89,10 @@ e2e_start_xvfb() {
     [ -n "$n" ] || { cat "$E2E_DIR/xvfb.log" >&2; e2e_fail "Xvfb did not start"; }
     export DISPLAY=":$n"
     for ((i = 0; i < 200; i++)); do
-        xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 && return 0
+        if xdpyinfo -display "$DISPLAY" >/dev/null 2>&1; then
+            e2e_start_window_manager
+            return 0
+        fi
         sleep 0.05
     done
     e2e_fail "Xvfb on $DISPLAY does not answer"

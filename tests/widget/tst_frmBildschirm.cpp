@@ -153,7 +153,8 @@ private slots:
         f.w.Load();
         QCOMPARE(f.w.geometry(), QGuiApplication::primaryScreen()->geometry());
         QVERIFY(f.w.windowFlags() & Qt::FramelessWindowHint);
-        QVERIFY((f.w.windowFlags() & Qt::WindowType_Mask) == Qt::Tool); // no task-bar entry
+        // unmanaged: no task-bar entry, nothing of the window manager's above it
+        QVERIFY(f.w.windowFlags() & Qt::X11BypassWindowManagerHint);
         QCOMPARE(f.w.cursor().shape(), Qt::BlankCursor);
 
         // 1815 x 615 and 2655 x 615 twips at 1440 twips per inch.

@@ -74,7 +74,6 @@ void CheckFrame(QDialog& d, const char* caption) {
     const Qt::WindowFlags f = d.windowFlags();
     QVERIFY(f & Qt::WindowCloseButtonHint);
     QVERIFY(!(f & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
-    QCOMPARE(f & Qt::WindowType_Mask, Qt::Tool); // no task-bar entry
 }
 
 void CheckMasked(QLineEdit* box) {
@@ -128,6 +127,7 @@ void PasswordDialogs::setPasswordLooksAsLaidOut() {
     Env e;
     frmPWEingabe d(e.services);
     CheckFrame(d, "Passwort-Eingabe");
+    QCOMPARE(d.windowFlags() & Qt::WindowType_Mask, Qt::Tool); // no task-bar entry
     CheckTwipGeometry(d,
                       {{"lblNeu", 120, 180, 1215, 255},
                        {"txtNeu", 1440, 120, 2415, 375},
@@ -251,7 +251,7 @@ void PasswordDialogs::unlockLooksAsLaidOut() {
     QWidget owner;
     frmPWAbfrage d(e.m, e.services, &owner);
     CheckFrame(d, "Passwort-Abfrage");
-    QVERIFY(d.windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(d.windowFlags() & Qt::X11BypassWindowManagerHint); // above the unmanaged saver
     CheckTwipGeometry(d, {{"cmdOK", 720, 600, 1215, 375}, {"txtPasswort", 120, 120, 2415, 375}},
                       2610, 1050);
     QVERIFY(Child<QPushButton>(d, "cmdOK")->isDefault());
