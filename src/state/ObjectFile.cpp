@@ -2,7 +2,7 @@
 
 #include <bit>
 #include <cerrno>
-#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,8 +13,10 @@ namespace orvel {
 namespace {
 
 std::uint64_t ToLittle(std::uint64_t v) {
-    if constexpr (std::endian::native == std::endian::little) return v;
-    else return __builtin_bswap64(v);
+    if constexpr (std::endian::native == std::endian::little)
+        return v;
+    else
+        return __builtin_bswap64(v);
 }
 
 struct Fd {
@@ -47,31 +49,30 @@ std::string FolderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-constexpr char kTempPrefix[] = ".OrvelBS-save-"; // followed by mkstemp's six characters
+constexpr char kTempPrefix[] = ".OrvelBS-save-"; // then the saving process's id, "-", six more
 
-// When this process started (the static initialisers run before main).
-const std::chrono::system_clock::time_point kProcessStart = std::chrono::system_clock::now();
-
-// A save killed before its rename leaves its temporary file behind. One that is ours, has the
-// temporary name and was last written before this process started belongs to no save still
-// running (one process at a time saves), so it is removed before the next save adds its own.
+// A save killed before its rename leaves its temporary file behind. The name carries the id of
+// the process that wrote it; once no such process exists, the file belongs to no save still
+// running, so it is removed before the next save adds its own. A file of a live process (a
+// save under way elsewhere) is never touched.
 void RemoveStaleTemporaries(const std::string& folder) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
-    const auto started =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(kProcessStart.time_since_epoch())
-            .count();
     const std::size_t prefixLength = sizeof kTempPrefix - 1;
     while (dirent* e = ::readdir(dir)) {
-        const std::size_t length = std::strlen(e->d_name);
-        if (length != prefixLength + 6 || std::strncmp(e->d_name, kTempPrefix, prefixLength) != 0)
+        const char* name = e->d_name;
+        if (std::strncmp(name, kTempPrefix, prefixLength) != 0) continue;
+        const char* digits = name + prefixLength;
+        char* end = nullptr;
+        errno = 0;
+        const long pid = std::strtol(digits, &end, 10);
+        if (end == digits || errno != 0 || pid <= 0 || *end != '-' || std::strlen(end + 1) != 6)
             continue;
+        if (pid == ::getpid()) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue; // alive
         struct stat st {};
-        if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        const long long written =
-            static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-        if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && written < started)
-            ::unlinkat(::dirfd(dir), e->d_name, 0);
+        if (::fstatat(::dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) ::unlinkat(::dirfd(dir), name, 0);
     }
     ::closedir(dir);
 }
@@ -104,11 +105,13 @@ LoadResult LoadObjectFile(const std::string& path) {
     if (f.fd < 0) return {FileStatus::CannotOpen, {}, errno};
     struct stat st {};
     if (::fstat(f.fd, &st) != 0) return {FileStatus::CannotOpen, {}, errno};
-    if (!S_ISREG(st.st_mode)) return {FileStatus::CannotOpen, {}, S_ISDIR(st.st_mode) ? EISDIR : EINVAL};
+    if (!S_ISREG(st.st_mode))
+        return {FileStatus::CannotOpen, {}, S_ISDIR(st.st_mode) ? EISDIR : EINVAL};
     ::fcntl(f.fd, F_SETFL, ::fcntl(f.fd, F_GETFL) & ~O_NONBLOCK);
     const auto size = static_cast<std::uint64_t>(st.st_size);
     const std::uint64_t records = size == 0 ? 1 : (size + kRecordSize - 1) / kRecordSize;
-    if (records > static_cast<std::uint64_t>(kMaxObjects)) return {FileStatus::TooManyRecords, {}, 0};
+    if (records > static_cast<std::uint64_t>(kMaxObjects))
+        return {FileStatus::TooManyRecords, {}, 0};
 
     std::vector<unsigned char> bytes(records * kRecordSize, 0);
     std::size_t got = 0;
@@ -122,7 +125,8 @@ LoadResult LoadObjectFile(const std::string& path) {
         got += static_cast<std::size_t>(r);
     }
     res.objects.resize(records);
-    for (std::size_t i = 0; i < records; ++i) res.objects[i] = DecodeRecord(&bytes[i * kRecordSize]);
+    for (std::size_t i = 0; i < records; ++i)
+        res.objects[i] = DecodeRecord(&bytes[i * kRecordSize]);
     return res;
 }
 
@@ -150,7 +154,7 @@ SaveResult SaveObjectFile(const std::string& path, const std::vector<ObjectRecor
     }
 
     RemoveStaleTemporaries(FolderOf(target));
-    std::string tmp = FolderOf(target) + "/" + kTempPrefix + "XXXXXX";
+    std::string tmp = FolderOf(target) + "/" + kTempPrefix + std::to_string(::getpid()) + "-XXXXXX";
     std::vector<char> name(tmp.begin(), tmp.end());
     name.push_back('\0');
     int fd = ::mkstemp(name.data());
@@ -162,7 +166,8 @@ SaveResult SaveObjectFile(const std::string& path, const std::vector<ObjectRecor
     };
 
     std::vector<unsigned char> bytes(static_cast<std::size_t>(count) * kRecordSize);
-    for (int i = 0; i < count; ++i) EncodeRecord(objects[i], &bytes[static_cast<std::size_t>(i) * kRecordSize]);
+    for (int i = 0; i < count; ++i)
+        EncodeRecord(objects[i], &bytes[static_cast<std::size_t>(i) * kRecordSize]);
     if (!WriteAll(fd, bytes.data(), bytes.size())) return fail(errno);
     if (::fchmod(fd, mode) != 0) return fail(errno);
     if (::fsync(fd) != 0) return fail(errno);
@@ -180,7 +185,8 @@ SaveResult SaveObjectFile(const std::string& path, const std::vector<ObjectRecor
 std::string DescribeFileError(FileStatus status, int error, const std::string& path, bool saving) {
     std::string reason;
     switch (status) {
-    case FileStatus::Ok: return {};
+    case FileStatus::Ok:
+        return {};
     case FileStatus::TooManyRecords:
         reason = "Die Datei enthält mehr als 32767 Objekte.";
         break;
@@ -190,14 +196,26 @@ std::string DescribeFileError(FileStatus status, int error, const std::string& p
         break;
     default:
         switch (error) {
-        case ENOENT: reason = saving ? "Der Ordner existiert nicht." : "Die Datei existiert nicht."; break;
+        case ENOENT:
+            reason = saving ? "Der Ordner existiert nicht." : "Die Datei existiert nicht.";
+            break;
         case EACCES:
-        case EPERM: reason = "Zugriff verweigert."; break;
-        case EROFS: reason = "Der Datenträger ist schreibgeschützt."; break;
+        case EPERM:
+            reason = "Zugriff verweigert.";
+            break;
+        case EROFS:
+            reason = "Der Datenträger ist schreibgeschützt.";
+            break;
         case ENOSPC:
-        case EDQUOT: reason = "Auf dem Datenträger ist nicht genug Platz."; break;
-        case EISDIR: reason = "Der Pfad ist ein Ordner."; break;
-        default: reason = std::string("Fehler: ") + std::strerror(error); break;
+        case EDQUOT:
+            reason = "Auf dem Datenträger ist nicht genug Platz.";
+            break;
+        case EISDIR:
+            reason = "Der Pfad ist ein Ordner.";
+            break;
+        default:
+            reason = std::string("Fehler: ") + std::strerror(error);
+            break;
         }
     }
     if (saving)

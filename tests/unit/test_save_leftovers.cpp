@@ -8,46 +8,55 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace orvel;
 namespace fs = std::filesystem;
 
 namespace {
 
-void Touch(const fs::path& p, long secondsFromNow) {
+void Touch(const fs::path& p) {
     std::ofstream(p) << "partial";
-    struct timespec now {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    struct timespec times[2] = {now, now};
-    times[0].tv_sec += secondsFromNow;
-    times[1].tv_sec += secondsFromNow;
-    ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
+}
+
+// A process id that is certainly not running: a child that has been reaped.
+pid_t DeadPid() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
 }
 
 } // namespace
 
-TEST(SaveLeftovers, OnlyStaleTemporariesAreRemoved) {
+TEST(SaveLeftovers, OnlyTemporariesOfEndedProcessesAreRemoved) {
     char tmpl[] = "/tmp/orvel-leftovers-XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
     const fs::path dir = tmpl;
-    Touch(dir / ".OrvelBS-save-aB3dE9", -3600);  // killed run, an hour ago
-    Touch(dir / ".OrvelBS-save-Zz0000", 3600);   // written after this process started
-    Touch(dir / ".OrvelBS-save-longer7", -3600); // not a name a save makes
-    Touch(dir / "other.dat", -3600);
-    fs::create_directory(dir / ".OrvelBS-save-folder");
+    const std::string dead = std::to_string(DeadPid());
+    const std::string alive = std::to_string(::getppid()); // a save under way elsewhere
+    Touch(dir / (".OrvelBS-save-" + dead + "-aB3dE9"));    // a killed run's
+    Touch(dir / (".OrvelBS-save-" + alive + "-Zz0000"));   // a live process's
+    Touch(dir / ".OrvelBS-save-aB3dE9");                   // not a name a save makes
+    Touch(dir / (".OrvelBS-save-" + dead + "-longer7"));
+    Touch(dir / "other.dat");
+    fs::create_directory(dir / (".OrvelBS-save-" + dead + "-folder"));
 
     const std::vector<ObjectRecord> table{{1, 2, 3, 4, 5, 6}};
     ASSERT_EQ(SaveObjectFile((dir / "cloud.dat").string(), table, 1).status, FileStatus::Ok);
 
-    EXPECT_FALSE(fs::exists(dir / ".OrvelBS-save-aB3dE9"));
-    EXPECT_TRUE(fs::exists(dir / ".OrvelBS-save-Zz0000"));
-    EXPECT_TRUE(fs::exists(dir / ".OrvelBS-save-longer7"));
+    EXPECT_FALSE(fs::exists(dir / (".OrvelBS-save-" + dead + "-aB3dE9")));
+    EXPECT_TRUE(fs::exists(dir / (".OrvelBS-save-" + alive + "-Zz0000")));
+    EXPECT_TRUE(fs::exists(dir / ".OrvelBS-save-aB3dE9"));
+    EXPECT_TRUE(fs::exists(dir / (".OrvelBS-save-" + dead + "-longer7")));
     EXPECT_TRUE(fs::exists(dir / "other.dat"));
-    EXPECT_TRUE(fs::is_directory(dir / ".OrvelBS-save-folder"));
+    EXPECT_TRUE(fs::is_directory(dir / (".OrvelBS-save-" + dead + "-folder")));
     EXPECT_EQ(fs::file_size(dir / "cloud.dat"), 48u);
     int temporaries = 0;
     for (const auto& e : fs::directory_iterator(dir))
         if (e.path().filename().string().starts_with(".OrvelBS-save-")) ++temporaries;
-    EXPECT_EQ(temporaries, 3); // the fresh one, the odd name and the folder: none of this save's
+    EXPECT_EQ(temporaries, 4); // none of them this save's own
     fs::remove_all(dir);
 }
