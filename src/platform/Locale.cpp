@@ -4,6 +4,8 @@
 
 namespace orvel {
 
-NumberLocale SystemNumberLocale() { return {QLocale::system().decimalPoint().toStdString()}; }
+NumberLocale SystemNumberLocale() {
+    return {QLocale::system().decimalPoint().toStdString()};
+}
 
 } // namespace orvel

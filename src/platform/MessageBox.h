@@ -16,7 +16,9 @@ public:
     virtual ~MessageBoxService() = default;
     virtual MsgButton Show(MsgIcon icon, const std::string& text,
                            const std::vector<MsgButton>& buttons, MsgButton preselected) = 0;
-    MsgButton Warn(const std::string& text) { return Show(MsgIcon::Warning, text, {MsgButton::Ok}, MsgButton::Ok); }
+    MsgButton Warn(const std::string& text) {
+        return Show(MsgIcon::Warning, text, {MsgButton::Ok}, MsgButton::Ok);
+    }
 };
 
 class QtMessageBox final : public MessageBoxService {

@@ -17,14 +17,19 @@ std::string ProgramPaths::DefaultFolder() const {
     return folder;
 }
 
-std::string ProgramPaths::RunDefaultDataFile() const { return DefaultFolder() + "/" + baseName + ".dat"; }
+std::string ProgramPaths::RunDefaultDataFile() const {
+    return DefaultFolder() + "/" + baseName + ".dat";
+}
 
-std::string ProgramPaths::ChooserDefaultDataFile() const { return DefaultFolder() + "/OrvelBS.dat"; }
+std::string ProgramPaths::ChooserDefaultDataFile() const {
+    return DefaultFolder() + "/OrvelBS.dat";
+}
 
 ProgramPaths ProgramPaths::FromApplication() {
     ProgramPaths p;
     p.folder = QCoreApplication::applicationDirPath().toStdString();
-    p.baseName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
+    p.baseName =
+        QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
     p.dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
     return p;
 }

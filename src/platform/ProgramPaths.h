@@ -5,8 +5,8 @@ namespace orvel {
 
 // Where the program lives and the default object files derived from it.
 struct ProgramPaths {
-    std::string folder;   // the executable's folder
-    std::string baseName; // the executable's name without extension
+    std::string folder;     // the executable's folder
+    std::string baseName;   // the executable's name without extension
     std::string dataFolder; // per-user data folder, for an installed program
 
     // The run's and the viewer's default for "Datei": the program's folder, its name, ".dat";

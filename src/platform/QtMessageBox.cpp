@@ -8,10 +8,14 @@ namespace {
 
 QMessageBox::StandardButton ToQt(MsgButton b) {
     switch (b) {
-    case MsgButton::Ok: return QMessageBox::Ok;
-    case MsgButton::Yes: return QMessageBox::Yes;
-    case MsgButton::No: return QMessageBox::No;
-    case MsgButton::Cancel: return QMessageBox::Cancel;
+    case MsgButton::Ok:
+        return QMessageBox::Ok;
+    case MsgButton::Yes:
+        return QMessageBox::Yes;
+    case MsgButton::No:
+        return QMessageBox::No;
+    case MsgButton::Cancel:
+        return QMessageBox::Cancel;
     }
     return QMessageBox::Ok;
 }
@@ -19,10 +23,14 @@ QMessageBox::StandardButton ToQt(MsgButton b) {
 // German texts where no translation of Qt's own buttons is loaded.
 const char* GermanText(MsgButton b) {
     switch (b) {
-    case MsgButton::Ok: return "OK";
-    case MsgButton::Yes: return "Ja";
-    case MsgButton::No: return "Nein";
-    case MsgButton::Cancel: return "Abbrechen";
+    case MsgButton::Ok:
+        return "OK";
+    case MsgButton::Yes:
+        return "Ja";
+    case MsgButton::No:
+        return "Nein";
+    case MsgButton::Cancel:
+        return "Abbrechen";
     }
     return "OK";
 }

@@ -43,6 +43,8 @@ SignalStop::~SignalStop() {
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &sa, nullptr);
 }
 
-bool SignalStop::Received() { return g_received != 0; }
+bool SignalStop::Received() {
+    return g_received != 0;
+}
 
 } // namespace orvel

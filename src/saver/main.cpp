@@ -41,12 +41,17 @@ int main(int argc, char** argv) {
     QtSettingsStore settings;
     QtMessageBox messages;
     QtSaveFileDialog saveDialog;
-    Services services{settings, files, messages, saveDialog, SystemNumberLocale(),
+    Services services{settings,
+                      files,
+                      messages,
+                      saveDialog,
+                      SystemNumberLocale(),
                       ProgramPaths::FromApplication()};
     ModSCR m;
 
     switch (mode) {
-    case Mode::Run: return RunSaver(m, services);
+    case Mode::Run:
+        return RunSaver(m, services);
     case Mode::Settings: {
         frmOptionen dialog(m, services);
         messages.SetParent(&dialog); // the warnings and the save dialog open over it
@@ -64,7 +69,8 @@ int main(int argc, char** argv) {
         messages.SetParent(nullptr);
         return 0;
     }
-    case Mode::None: break;
+    case Mode::None:
+        break;
     }
     return 0;
 }

@@ -14,9 +14,9 @@ namespace orvel {
 struct InitContext {
     SettingsStore& settings;
     NumberLocale locale;
-    std::string defaultDataFile;                          // the run's default for "Datei"
-    std::function<bool(const std::string&)> fileExists;   // FileSystem's test
-    std::uint64_t seed = 0;                               // 0: seed from the clock
+    std::string defaultDataFile;                        // the run's default for "Datei"
+    std::function<bool(const std::string&)> fileExists; // FileSystem's test
+    std::uint64_t seed = 0;                             // 0: seed from the clock
 };
 
 struct InitResult {

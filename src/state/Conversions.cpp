@@ -82,7 +82,8 @@ std::string NumberToText(double x, const NumberLocale& loc) {
     }
     if (e < 0) return out + "0" + loc.decimalSeparator + std::string(-e - 1, '0') + digits;
     const auto intDigits = static_cast<std::size_t>(e) + 1;
-    if (digits.size() <= intDigits) return out + digits + std::string(intDigits - digits.size(), '0');
+    if (digits.size() <= intDigits)
+        return out + digits + std::string(intDigits - digits.size(), '0');
     return out + digits.substr(0, intDigits) + loc.decimalSeparator + digits.substr(intDigits);
 }
 
@@ -134,7 +135,9 @@ std::optional<std::int16_t> TextToInteger(std::string_view text, const NumberLoc
     return static_cast<std::int16_t>(r);
 }
 
-std::string BooleanToText(bool b) { return b ? "True" : "False"; }
+std::string BooleanToText(bool b) {
+    return b ? "True" : "False";
+}
 
 std::optional<bool> TextToBoolean(std::string_view text) {
     auto s = Trim(text);

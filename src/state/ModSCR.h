@@ -18,9 +18,9 @@ struct ModSCR {
 
     bool Running = false; // the saver loop goes on while set
 
-    double TimeStep = 0;    // seconds per frame
-    double Mass = 0;        // kilograms, every object
-    double Extent = 0;      // metres: initial radius, then the largest distance from the origin
+    double TimeStep = 0; // seconds per frame
+    double Mass = 0;     // kilograms, every object
+    double Extent = 0;   // metres: initial radius, then the largest distance from the origin
     bool RotateView = false;
     bool VelocityLines = false;
     double Theta = 0; // azimuth of the viewing direction, radians

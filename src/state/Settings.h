@@ -22,7 +22,7 @@ public:
     std::optional<std::string> Get(const std::string& key) override;
     bool Set(const std::string& key, const std::string& text) override;
     std::map<std::string, std::string> values;
-    int reads = 0;  // every Get, to show which keys a reader touched
+    int reads = 0; // every Get, to show which keys a reader touched
     std::map<std::string, int> readsOf;
 };
 

@@ -47,15 +47,15 @@ TEST(TextToNumber, ReadsTheLocaleFormOnly) {
     EXPECT_EQ(TextToNumber("+3", C), 3);
     EXPECT_EQ(TextToNumber(",5", De), 0.5);
     EXPECT_EQ(TextToNumber("1e-400", C), 0.0); // underflow is still a number
-    for (const char* bad : {"", " ", "abc", "1e999", "NaN", "inf", "1,5", "1.2.3", "E5", "1e", "--1",
-                            "0x10", "1 000"})
+    for (const char* bad : {"", " ", "abc", "1e999", "NaN", "inf", "1,5", "1.2.3", "E5", "1e",
+                            "--1", "0x10", "1 000"})
         EXPECT_FALSE(TextToNumber(bad, C).has_value()) << bad;
     EXPECT_FALSE(TextToNumber("0.5", De).has_value());
 }
 
 TEST(TextToNumber, RoundTripsFifteenDigits) {
-    for (double x : {std::numbers::pi, -2.0 / 3, 6.02214076e23, 1.23456789012345e-200, 1e15,
-                     7e-6, 123456.789}) {
+    for (double x : {std::numbers::pi, -2.0 / 3, 6.02214076e23, 1.23456789012345e-200, 1e15, 7e-6,
+                     123456.789}) {
         for (const auto* loc : {&C, &De}) {
             auto back = TextToNumber(NumberToText(x, *loc), *loc);
             ASSERT_TRUE(back);
@@ -68,7 +68,7 @@ TEST(TextToInteger, RoundsHalfToEvenWithinSixteenBits) {
     struct Case {
         const char* text;
         int value;
-    } cases[] = {{"2.5", 2}, {"3.5", 4}, {"-2.5", -2}, {"12.7", 13}, {"0.5", 0},
+    } cases[] = {{"2.5", 2},       {"3.5", 4},         {"-2.5", -2},       {"12.7", 13}, {"0.5", 0},
                  {"32767", 32767}, {"-32768", -32768}, {"32767.4", 32767}, {"100", 100}};
     for (const auto& k : cases) EXPECT_EQ(TextToInteger(k.text, C), k.value) << k.text;
     for (const char* bad : {"32768", "32767.5", "-32769", "40000", "abc", ""})
@@ -82,7 +82,8 @@ TEST(Booleans, TextForms) {
     EXPECT_EQ(TextToBoolean("False"), false);
     EXPECT_EQ(TextToBoolean("true"), true);
     EXPECT_EQ(TextToBoolean("True "), true);
-    for (const char* bad : {"", "yes", "1", "Wahr", "Truex"}) EXPECT_FALSE(TextToBoolean(bad)) << bad;
+    for (const char* bad : {"", "yes", "1", "Wahr", "Truex"})
+        EXPECT_FALSE(TextToBoolean(bad)) << bad;
 }
 
 TEST(FormatScientific, ZeroPointThreeDigits) {
