@@ -56,7 +56,8 @@ for ((t = 0; t < seconds; t += 10)); do
 done
 end_rss=$(rss "$pid" VmRSS)
 end_hwm=$(rss "$pid" VmHWM)
-xdotool key --window "$win" space
+# The press stops the saver; its window may be gone before the release is sent.
+xdotool key --window "$win" space 2>/dev/null
 e2e_wait_exit "$pid" 120 || e2e_fail "saver exited with $E2E_STATUS"
 t1=$(date +%s.%N)
 
