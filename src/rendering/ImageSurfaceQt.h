@@ -4,10 +4,17 @@
 
 #include <QImage>
 
+class QWidget;
+
 namespace orvel {
 
 // The device pixels of an RGB32 image as a raster (its rows are whole 32-bit words).
 Raster RasterOf(QImage& img);
+
+// Gives img the widget's size in device pixels (a new image is black); true when it changed.
+bool FitToDevicePixels(QImage& img, const QWidget& widget);
+// The paint event of a window that shows a back buffer: copy it, or black while there is none.
+void PaintBackBuffer(QWidget& widget, const QImage& img);
 
 // A drawing surface over a back buffer image; whoever owns it sizes and presents the buffer.
 class ImageSurface : public DrawSurface {

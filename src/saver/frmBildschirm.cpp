@@ -80,14 +80,7 @@ void frmBildschirm::PlaceLabels() {
 }
 
 void frmBildschirm::resizeEvent(QResizeEvent*) {
-    const qreal dpr = devicePixelRatioF();
-    const QSize px(static_cast<int>(std::lround(width() * dpr)),
-                   static_cast<int>(std::lround(height() * dpr)));
-    if (buffer_.size() != px) {
-        buffer_ = QImage(px, QImage::Format_RGB32);
-        buffer_.setDevicePixelRatio(dpr);
-        buffer_.fill(Qt::black);
-    }
+    FitToDevicePixels(buffer_, *this);
     PlaceLabels();
 }
 
@@ -116,11 +109,7 @@ void frmBildschirm::hideEvent(QHideEvent* e) {
 }
 
 void frmBildschirm::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    if (buffer_.isNull())
-        p.fillRect(rect(), Qt::black);
-    else
-        p.drawImage(QPoint(0, 0), buffer_);
+    PaintBackBuffer(*this, buffer_);
 }
 
 void frmBildschirm::RequestStop() {

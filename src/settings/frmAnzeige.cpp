@@ -177,22 +177,12 @@ void frmAnzeige::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void frmAnzeige::resizeEvent(QResizeEvent*) {
-    const qreal dpr = devicePixelRatioF();
-    const QSize px(static_cast<int>(std::lround(width() * dpr)),
-                   static_cast<int>(std::lround(height() * dpr)));
-    if (buffer_.size() != px) {
-        buffer_ = QImage(px, QImage::Format_RGB32);
-        buffer_.setDevicePixelRatio(dpr);
-    }
+    FitToDevicePixels(buffer_, *this);
     DrawView(0, 0);
 }
 
 void frmAnzeige::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    if (buffer_.isNull())
-        p.fillRect(rect(), Qt::black);
-    else
-        p.drawImage(QPoint(0, 0), buffer_);
+    PaintBackBuffer(*this, buffer_);
 }
 
 bool ShowPositionViewer(ModSCR& m, Services& services, QWidget* owner) {
