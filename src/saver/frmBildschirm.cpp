@@ -1,6 +1,7 @@
 #include "saver/frmBildschirm.h"
 
 #include "password/PasswordHash.h"
+#include "platform/Fonts.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -29,12 +30,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, Qt::Alignment align) {
 } // namespace
 
 QFont SaverLabelFont() {
-    QFont f;
-    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"),
-                   QStringLiteral("Sans Serif")});
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSize(24);
-    return f;
+    return DesignSansFont(24);
 }
 
 SaverLabelBoxes SaverLabelGeometry(double dpiX, double dpiY) {

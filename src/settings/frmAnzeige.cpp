@@ -1,5 +1,6 @@
 #include "settings/frmAnzeige.h"
 
+#include "platform/Fonts.h"
 #include "rendering/ImageSurfaceQt.h"
 #include "rendering/Raster.h"
 #include "state/ObjectFile.h"
@@ -34,12 +35,7 @@ QFont GreekFont() {
 }
 
 QFont AngleFont() {
-    QFont f;
-    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"),
-                   QStringLiteral("Sans Serif")});
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSizeF(18);
-    return f;
+    return DesignSansFont(18);
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font,

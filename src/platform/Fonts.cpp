@@ -1,0 +1,14 @@
+#include "platform/Fonts.h"
+
+namespace orvel {
+
+QFont DesignSansFont(double points) {
+    QFont f;
+    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"),
+                   QStringLiteral("Sans Serif")});
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(points);
+    return f;
+}
+
+} // namespace orvel

@@ -1,0 +1,11 @@
+#pragma once
+#include <QFont>
+#include <QStringList>
+
+namespace orvel {
+
+// The windows' designed sans-serif font ("MS Sans Serif") at the given size, falling back to
+// DejaVu Sans or any sans-serif where it is not installed (as on Linux).
+QFont DesignSansFont(double points);
+
+} // namespace orvel
