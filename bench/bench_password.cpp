@@ -1,4 +1,4 @@
-#include "password/PasswordHash.h"
+#include "run/PasswordHash.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // shipped physics, and draw every frame. Whatever the bytes, nothing may crash, and a table
 // that starts finite and below light speed must stay so.
 #include "rendering/DrawSurface.h"
-#include "rendering/FrameStep.h"
+#include "run/FrameStep.h"
 #include "rendering/Raster.h"
 #include "simulation/Physics.h"
 #include "state/ObjectFile.h"

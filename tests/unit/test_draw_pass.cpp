@@ -1,5 +1,5 @@
 #include "rendering/DrawPass.h"
-#include "rendering/FrameStep.h"
+#include "run/FrameStep.h"
 #include "rendering/Raster.h"
 #include "simulation/Physics.h"
 

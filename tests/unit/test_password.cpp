@@ -1,4 +1,4 @@
-#include "password/PasswordHash.h"
+#include "run/PasswordHash.h"
 #include "state/Settings.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "settings/frmAnzeige.h"
-#include "settings/frmOptionen.h"
+#include "dialogs/frmAnzeige.h"
+#include "dialogs/frmOptionen.h"
 #include "state/ObjectFile.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "settings/frmOptionen.h"
+#include "dialogs/frmOptionen.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "saver/HostWindow.h"
+#include "platform/HostWindow.h"
 
 #include <QtTest>
 

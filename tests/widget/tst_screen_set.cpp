@@ -1,10 +1,10 @@
-#include "password/PasswordHash.h"
-#include "password/frmPWAbfrage.h"
+#include "run/PasswordHash.h"
+#include "dialogs/frmPWAbfrage.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/SaveDialog.h"
 #include "platform/Services.h"
-#include "saver/MultiScreen.h"
+#include "saver/ScreenSet.h"
 #include "saver/frmBildschirm.h"
 
 #include <QApplication>

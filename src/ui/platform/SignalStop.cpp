@@ -1,4 +1,4 @@
-#include "saver/SignalStop.h"
+#include "platform/SignalStop.h"
 
 #include <QSocketNotifier>
 #include <atomic>

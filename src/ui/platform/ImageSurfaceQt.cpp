@@ -1,4 +1,4 @@
-#include "rendering/ImageSurfaceQt.h"
+#include "platform/ImageSurfaceQt.h"
 
 #include <QPainter>
 #include <QWidget>

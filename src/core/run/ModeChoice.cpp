@@ -1,4 +1,4 @@
-#include "saver/ModeChoice.h"
+#include "run/ModeChoice.h"
 
 namespace orvel {
 

@@ -1,6 +1,6 @@
-#include "settings/frmOptionen.h"
+#include "dialogs/frmOptionen.h"
 
-#include "settings/ObjectFileChooser.h"
+#include "dialogs/ObjectFileChooser.h"
 #include "ui_frmOptionen.h"
 
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "rendering/FrameStep.h"
+#include "run/FrameStep.h"
 
 #include "rendering/DrawPass.h"
 

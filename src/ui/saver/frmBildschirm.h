@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/Services.h"
-#include "rendering/ImageSurfaceQt.h"
+#include "platform/ImageSurfaceQt.h"
 #include "state/ModSCR.h"
 
 #include <QFont>

@@ -1,7 +1,7 @@
-#include "settings/frmAnzeige.h"
+#include "dialogs/frmAnzeige.h"
 
 #include "platform/Fonts.h"
-#include "rendering/ImageSurfaceQt.h"
+#include "platform/ImageSurfaceQt.h"
 #include "rendering/Raster.h"
 #include "state/ObjectFile.h"
 

@@ -1,7 +1,7 @@
-#include "password/frmPWAbfrage.h"
+#include "dialogs/frmPWAbfrage.h"
 
-#include "password/DialogSupport.h"
-#include "password/PasswordHash.h"
+#include "platform/DialogSupport.h"
+#include "run/PasswordHash.h"
 #include "ui_frmPWAbfrage.h"
 
 #include <QKeyEvent>

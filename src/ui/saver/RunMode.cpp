@@ -1,9 +1,9 @@
 #include "saver/RunMode.h"
 
-#include "rendering/FrameStep.h"
-#include "saver/HostWindow.h"
-#include "saver/MultiScreen.h"
-#include "saver/SignalStop.h"
+#include "run/FrameStep.h"
+#include "platform/HostWindow.h"
+#include "saver/ScreenSet.h"
+#include "platform/SignalStop.h"
 #include "simulation/InitObjects.h"
 #include "state/ObjectFile.h"
 

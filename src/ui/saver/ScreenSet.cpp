@@ -1,6 +1,6 @@
-#include "saver/MultiScreen.h"
+#include "saver/ScreenSet.h"
 
-#include "password/frmPWAbfrage.h"
+#include "dialogs/frmPWAbfrage.h"
 #include "saver/frmBildschirm.h"
 
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
-#include "password/frmPWEingabe.h"
+#include "dialogs/frmPWEingabe.h"
 
-#include "password/DialogSupport.h"
-#include "password/PasswordHash.h"
+#include "platform/DialogSupport.h"
+#include "run/PasswordHash.h"
 #include "ui_frmPWEingabe.h"
 
 #include <stdexcept>

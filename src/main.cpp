@@ -1,4 +1,4 @@
-#include "password/frmPWEingabe.h"
+#include "dialogs/frmPWEingabe.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramPaths.h"
@@ -6,10 +6,10 @@
 #include "platform/SaveDialog.h"
 #include "platform/Services.h"
 #include "platform/SingleInstance.h"
-#include "saver/ModeChoice.h"
+#include "run/ModeChoice.h"
 #include "saver/RunMode.h"
-#include "settings/frmAnzeige.h"
-#include "settings/frmOptionen.h"
+#include "dialogs/frmAnzeige.h"
+#include "dialogs/frmOptionen.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -1,5 +1,5 @@
 #pragma once
-#include "rendering/ImageSurfaceQt.h"
+#include "platform/ImageSurfaceQt.h"
 
 #include <QImage>
 #include <QString>

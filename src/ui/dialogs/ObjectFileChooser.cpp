@@ -1,4 +1,4 @@
-#include "settings/ObjectFileChooser.h"
+#include "dialogs/ObjectFileChooser.h"
 
 namespace orvel {
 

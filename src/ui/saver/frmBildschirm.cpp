@@ -1,6 +1,6 @@
 #include "saver/frmBildschirm.h"
 
-#include "password/PasswordHash.h"
+#include "run/PasswordHash.h"
 #include "platform/Fonts.h"
 
 #include <QCloseEvent>
