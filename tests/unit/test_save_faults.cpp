@@ -1,4 +1,5 @@
 // The German reason a failed save gives for each fault the disk can raise.
+#include "FreshFolder.h"
 #include "state/ObjectFile.h"
 
 #include <cerrno>
@@ -38,7 +39,8 @@ TEST(SaveFaults, EachFaultHasItsReason) {
 }
 
 TEST(SaveFaults, MissingFolderIsReportedAndNothingIsCreated) {
-    const std::string folder = ::testing::TempDir() + "orvel-no-such-folder";
+    const test::FreshFolder parent;
+    const std::string folder = parent / "no-such-folder";
     const SaveResult r = SaveObjectFile(folder + "/a.dat", {ObjectRecord{}}, 1);
     EXPECT_EQ(r.status, FileStatus::FolderMissing);
     EXPECT_EQ(r.error, ENOENT);
