@@ -2,10 +2,10 @@
 // file shows what the run saved.
 #include "run/SaverRun.h"
 
+#include "FreshFolder.h"
 #include "run/InitObjects.h"
 #include "state/ObjectFile.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <set>
 #include <unistd.h>
@@ -51,16 +51,6 @@ private:
 
 class SaverRunTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/saverrun-XXXXXX";
-        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-        dir = templ;
-        file = dir + "/OrvelBS.dat";
-    }
-    void TearDown() override {
-        [[maybe_unused]] int rc = std::system(("rm -rf '" + dir + "'").c_str());
-    }
     InitContext Context() {
         return {settings, NumberLocale{"."}, file,
                 [](const std::string& p) { return ::access(p.c_str(), F_OK) == 0; }, 7};
@@ -74,7 +64,8 @@ protected:
         return ref.Objects;
     }
 
-    std::string dir, file;
+    test::FreshFolder folder;
+    std::string dir = folder.path(), file = folder / "OrvelBS.dat";
     MemorySettings settings;
 };
 
