@@ -1,3 +1,4 @@
+#include "FreshFolder.h"
 #include "state/ObjectFile.h"
 
 #include <csignal>
@@ -21,17 +22,6 @@ using Bytes = std::vector<unsigned char>;
 
 class ObjectFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/objfile-XXXXXX";
-        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-        dir = templ;
-    }
-    void TearDown() override {
-        ::chmod(dir.c_str(), 0700);
-        std::string cmd = "rm -rf '" + dir + "'";
-        [[maybe_unused]] int rc = std::system(cmd.c_str());
-    }
     std::string Path(const std::string& name) const { return dir + "/" + name; }
 
     static void Write(const std::string& path, const Bytes& b) {
@@ -68,7 +58,8 @@ protected:
         return t;
     }
 
-    std::string dir;
+    test::FreshFolder folder;
+    std::string dir = folder.path();
 };
 
 TEST_F(ObjectFileTest, RecordLayoutIsSixLittleEndianDoubles) {

@@ -1,4 +1,5 @@
 // The German reason a failed save gives for each fault the disk can raise.
+#include "FreshFolder.h"
 #include "state/ObjectFile.h"
 
 #include <cerrno>
@@ -31,7 +32,8 @@ TEST(SaveFaults, EachFaultHasItsReason) {
 }
 
 TEST(SaveFaults, MissingFolderIsReportedAndNothingIsCreated) {
-    const std::string folder = ::testing::TempDir() + "orvel-no-such-folder";
+    const test::FreshFolder parent;
+    const std::string folder = parent / "no-such-folder";
     const SaveResult r = SaveObjectFile(folder + "/a.dat", {ObjectRecord{}}, 1);
     EXPECT_EQ(r.status, FileStatus::WriteFailed);
     EXPECT_EQ(r.error, ENOENT);
