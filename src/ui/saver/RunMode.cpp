@@ -56,19 +56,16 @@ int RunFrames(ModSCR& m, Services& services, QtRunHost host) {
 
 // Drawing into the window a screen-saver daemon made: no input, no password (the daemon
 // locks the screen), the stop comes as a signal.
-int RunInHostWindow(ModSCR& m, Services& services, const char* id) {
-    const std::optional<unsigned long> window = ParseWindowId(id);
-    std::string error;
+int RunInHostWindow(ModSCR& m, Services& services, const RunRequest& request) {
+    std::string error = request.badWindow;
     std::unique_ptr<HostWindowSurface> host;
-    if (window) {
+    if (error.empty()) {
         QScreen* screen = QGuiApplication::primaryScreen();
-        host =
-            HostWindowSurface::Open(*window, screen ? screen->logicalDotsPerInch() : 96.0, error);
-    } else {
-        error = "Das ist keine Fensternummer.";
+        host = HostWindowSurface::Open(request.window,
+                                       screen ? screen->logicalDotsPerInch() : 96.0, error);
     }
     if (!host) {
-        std::fprintf(stderr, "OrvelBS: XSCREENSAVER_WINDOW=%s: %s\n", id, error.c_str());
+        std::fprintf(stderr, "OrvelBS: %s: %s\n", request.windowSource.c_str(), error.c_str());
         return 1;
     }
     HostWindowSurface* h = host.get();
@@ -78,15 +75,14 @@ int RunInHostWindow(ModSCR& m, Services& services, const char* id) {
 
 } // namespace
 
-int RunSaver(ModSCR& m, Services& services) {
+int RunSaver(ModSCR& m, Services& services, const RunRequest& request) {
     SignalStop stopOnSignal([&] {
         m.Running = false;
         // A modal dialog (the unlock question) holds the event loop: close it so the run can end.
         while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
     });
 
-    const char* host = std::getenv("XSCREENSAVER_WINDOW");
-    if (host && *host) return RunInHostWindow(m, services, host);
+    if (request.hostWindow) return RunInHostWindow(m, services, request);
 
     ScreenSet screens(m, services);
     screens.Show();
