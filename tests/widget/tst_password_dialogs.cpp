@@ -122,6 +122,8 @@ private slots:
     void unlockRightAndWrongPassword_data();
     void unlockRightAndWrongPassword();
     void unlockEscapeDoesNothing();
+    void unlockTypedAtOnce_data();
+    void unlockTypedAtOnce();
     void unlockKeepsTextUntilTheCloseBoxDiscardsIt();
     void unlockEndsOnASignalsClose();
     void saverCloseRequestAsksForThePassword();
@@ -256,8 +258,13 @@ void PasswordDialogs::unlockLooksAsLaidOut() {
     frmPWAbfrage d(e.m, e.services, &owner);
     CheckFrame(d, "Passwort-Abfrage");
     QVERIFY(d.windowFlags() & Qt::X11BypassWindowManagerHint); // above the unmanaged saver
-    CheckTwipGeometry(d, {{"cmdOK", 720, 600, 1215, 375}, {"txtPasswort", 120, 120, 2415, 375}},
-                      2610, 1050);
+    // The caption heads the dialog (no title bar shows it), the controls below it.
+    CheckTwipGeometry(d,
+                      {{"lblTitel", 0, 0, 2610, 330},
+                       {"cmdOK", 720, 930, 1215, 375},
+                       {"txtPasswort", 120, 450, 2415, 375}},
+                      2610, 1380);
+    QCOMPARE(Child<QLabel>(d, "lblTitel")->text(), QStringLiteral("Passwort-Abfrage"));
     QVERIFY(Child<QPushButton>(d, "cmdOK")->isDefault());
     CheckMasked(Child<QLineEdit>(d, "txtPasswort"));
     QCOMPARE(TabOrder(Child<QWidget>(d, "cmdOK")), QStringList({"cmdOK", "txtPasswort"}));
@@ -313,6 +320,45 @@ void PasswordDialogs::unlockEscapeDoesNothing() {
     QCOMPARE(result, -1);
     QVERIFY(e.m.Running);
     QCOMPARE(box->text(), QStringLiteral("x"));
+}
+
+void PasswordDialogs::unlockTypedAtOnce_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("unlocks");
+    QTest::addColumn<QString>("inBox");
+    QTest::newRow("right") << "geheim" << true << "geheim";
+    QTest::newRow("with a space first") << " geheim" << false << " geheim";
+    QTest::newRow("nothing: Enter on OK checks the empty box") << "" << false << "";
+}
+
+// OK has the focus when the dialog opens; what is typed at once is not lost: it goes into
+// the box, with the focus, and Enter then checks it. A space does not press OK.
+void PasswordDialogs::unlockTypedAtOnce() {
+    QFETCH(QString, typed);
+    QFETCH(bool, unlocks);
+    QFETCH(QString, inBox);
+    Env e;
+    e.settings.values["Passwort"] = ScramblePassword("geheim");
+    e.m.Running = true;
+    QWidget owner;
+    frmPWAbfrage d(e.m, e.services, &owner);
+    auto* ok = Child<QPushButton>(d, "cmdOK");
+    auto* box = Child<QLineEdit>(d, "txtPasswort");
+    QWidget* focusFirst = nullptr;
+    bool openAfterTyping = false;
+    const int result = ExecWith(d, [&] {
+        focusFirst = d.focusWidget();
+        for (QChar ch : typed) // key by key, each to the widget with the focus then
+            QTest::sendKeyEvent(QTest::Click, d.focusWidget(),
+                                ch == ' ' ? Qt::Key_Space : Qt::Key_unknown, QString(ch), {});
+        openAfterTyping = d.isVisible();
+        QTest::keyClick(d.focusWidget(), Qt::Key_Return);
+    });
+    QCOMPARE(focusFirst, static_cast<QWidget*>(ok));
+    QVERIFY(openAfterTyping);
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(box->text(), inBox);
+    QCOMPARE(e.m.Running, !unlocks);
 }
 
 void PasswordDialogs::unlockKeepsTextUntilTheCloseBoxDiscardsIt() {

@@ -1,10 +1,14 @@
 #include "dialogs/frmPWAbfrage.h"
 
 #include "platform/DialogSupport.h"
+#include "platform/KeyText.h"
+#include "platform/TwipLayout.h"
 #include "run/PasswordHash.h"
 #include "ui_frmPWAbfrage.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QTimer>
 
 namespace orvel {
 
@@ -17,10 +21,42 @@ frmPWAbfrage::frmPWAbfrage(ModSCR& m, Services& services, QWidget* owner)
       ui_(std::make_unique<Ui::frmPWAbfrage>()), m_(m), services_(services) {
     ui_->setupUi(this);
     MaskWithStars(ui_->txtPasswort);
+    // No window manager draws a title bar for it: the caption heads the dialog itself.
+    ui_->lblTitel->setText(windowTitle());
+    ui_->lblTitel->setStyleSheet(QStringLiteral(
+        "background: palette(highlight); color: palette(highlighted-text); font-weight: bold;"));
     ApplyTwipLayout(this, 2760, 3750);
     setCursor(Qt::ArrowCursor); // the saver below has none
     ui_->cmdOK->setFocus();
+    ui_->cmdOK->installEventFilter(this);
     connect(ui_->cmdOK, &QPushButton::clicked, this, &frmPWAbfrage::cmdOK_Click);
+}
+
+bool frmPWAbfrage::eventFilter(QObject* watched, QEvent* e) {
+    // OK has the focus first, but a password typed at once must not be lost (nor a space
+    // press OK): a printable key on OK goes into the box, and the focus with it.
+    if (watched == ui_->cmdOK && e->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (TypesPrintableText(*key)) {
+            ui_->txtPasswort->setFocus(Qt::OtherFocusReason);
+            QCoreApplication::sendEvent(ui_->txtPasswort, key);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+void frmPWAbfrage::changeEvent(QEvent* e) {
+    QDialog::changeEvent(e);
+    // Whatever took the focus away while the question is open (another client, a window
+    // manager), the keys belong here: take it back.
+    if (e->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow())
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible() && !isActiveWindow()) {
+                raise();
+                activateWindow();
+            }
+        });
 }
 
 frmPWAbfrage::~frmPWAbfrage() = default;

@@ -1,5 +1,8 @@
 #include "platform/MessageBox.h"
 
+#include "platform/DialogFrame.h"
+#include "platform/Fonts.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -43,6 +46,8 @@ MsgButton QtMessageBox::Show(MsgIcon icon, const std::string& text,
                     QStringLiteral("OrvelBS"), QString::fromStdString(text), QMessageBox::NoButton,
                     parent_);
     box.setObjectName("OrvelBSMessage");
+    box.setFont(DialogFont());
+    KeepFromMinimising(&box);
     for (MsgButton b : buttons) {
         QPushButton* btn = box.addButton(ToQt(b));
         btn->setText(QString::fromUtf8(GermanText(b)));
