@@ -61,8 +61,8 @@ int RunInHostWindow(ModSCR& m, Services& services, const RunRequest& request) {
     std::unique_ptr<HostWindowSurface> host;
     if (error.empty()) {
         QScreen* screen = QGuiApplication::primaryScreen();
-        host = HostWindowSurface::Open(request.window,
-                                       screen ? screen->logicalDotsPerInch() : 96.0, error);
+        host = HostWindowSurface::Open(request.window, screen ? screen->logicalDotsPerInch() : 96.0,
+                                       error);
     }
     if (!host) {
         std::fprintf(stderr, "OrvelBS: %s: %s\n", request.windowSource.c_str(), error.c_str());

@@ -34,12 +34,11 @@ void ScreenSet::ScreenAdded(QScreen* screen) {
     frmBildschirm* w = e->window.get();
     e->unlock = std::make_unique<UnlockPrompt>(m_, services_, w);
     UnlockPrompt* unlock = e->unlock.get();
-    w->showUnlockDialog = [w, unlock] {
-        // The saver holds the keyboard; the question must get it while it is open.
-        QWidget* grabber = QWidget::keyboardGrabber();
-        if (grabber) grabber->releaseKeyboard();
+    w->showUnlockDialog = [this, w, unlock] {
+        // The saver keeps holding keyboard and pointer for the program's windows while the
+        // question is open, so nothing typed reaches another client or the window manager.
+        for (const auto& other : entries_) other->window->HoldInput();
         unlock->Show();
-        if (grabber) grabber->grabKeyboard();
         w->activateWindow(); // keys go to the saver again, also without a window manager
     };
     // The window follows its screen's size (a new resolution, a turned monitor).
@@ -79,7 +78,7 @@ void ScreenSet::Show() {
     for (auto& e : entries_)
         if (e->screen == primary) focus = e->window.get();
     if (focus) {
-        focus->holdsKeyboard = true;
+        focus->holdsInput = true;
         focus->activateWindow();
     }
 }
