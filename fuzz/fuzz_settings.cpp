@@ -1,6 +1,6 @@
 // Arbitrary texts through every settings conversion, under "." and "," as decimal separator,
 // and a run's start-up (InitObjects) over a store filled with them.
-#include "simulation/InitObjects.h"
+#include "run/InitObjects.h"
 #include "simulation/Physics.h"
 #include "state/Conversions.h"
 #include "state/ObjectFile.h"

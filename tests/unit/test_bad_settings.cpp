@@ -1,7 +1,7 @@
 // Stored values that do not convert: a run's start-up refuses them with a German message that
 // names the key, and leaves nothing to be written; values that convert are taken as they are.
 #include "FreshFolder.h"
-#include "simulation/InitObjects.h"
+#include "run/InitObjects.h"
 #include "state/ObjectFile.h"
 
 #include <cmath>

@@ -1,4 +1,6 @@
-#include "simulation/InitObjects.h"
+#include "run/InitObjects.h"
+
+#include "simulation/Cloud.h"
 
 #include "FreshFolder.h"
 #include "simulation/Physics.h"

@@ -18,13 +18,9 @@ float NarrowToFloat(double v) {
     return static_cast<float>(v);
 }
 
-void DrawPass(ModSCR& m, DrawSurface& surface) {
+void DrawPass(const ModSCR& m, DrawSurface& surface) {
     const int count = m.ObjectCount;
     if (count <= 0) return;
-    if (m.RotateView) {
-        m.Theta = m.FrameCounter / 5.0;
-        m.Phi = 0;
-    }
     const ViewFrame f = ViewFrame::FromAngles(m.Theta, m.Phi);
     const double extent = m.Extent;
 

@@ -3,6 +3,7 @@
 #include "rendering/DrawBatch.h"
 #include "rendering/DrawPass.h"
 #include "rendering/View.h"
+#include "state/Conversions.h"
 
 #include <array>
 #include <cmath>
@@ -32,7 +33,7 @@ std::string WholeDegreesLabel(double degrees) {
 }
 
 std::string AngleLabel(double radians) {
-    return WholeDegreesLabel(radians * 45 / std::atan(1.0));
+    return WholeDegreesLabel(RadiansToDegrees(radians));
 }
 
 ViewerAngles ViewerAnglesFor(double theta, double phi, double dTheta, double dPhi) {

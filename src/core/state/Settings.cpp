@@ -31,6 +31,12 @@ std::string ReadSetting(SettingsStore& s, const std::string& key, bool defaultBo
     return v ? *v : BooleanToText(defaultBool);
 }
 
+std::string ReadSetting(SettingsStore& s, const SettingDef& def, DefaultsOf whose,
+                        const NumberLocale& loc) {
+    auto v = s.Get(def.key);
+    return v ? *v : DefaultText(def, whose, loc);
+}
+
 bool WriteSetting(SettingsStore& s, const std::string& key, const std::string& text) {
     return s.Set(key, text);
 }

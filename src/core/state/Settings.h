@@ -1,5 +1,6 @@
 #pragma once
 #include "state/Conversions.h"
+#include "state/SettingsTable.h"
 
 #include <map>
 #include <optional>
@@ -31,20 +32,24 @@ std::string ReadSetting(SettingsStore& s, const std::string& key, const std::str
 std::string ReadSetting(SettingsStore& s, const std::string& key, double defaultNumber,
                         const NumberLocale& loc);
 std::string ReadSetting(SettingsStore& s, const std::string& key, bool defaultBool);
+// The stored text, or the text form of the run's or the dialog's default from the table.
+std::string ReadSetting(SettingsStore& s, const SettingDef& def, DefaultsOf whose,
+                        const NumberLocale& loc);
 bool WriteSetting(SettingsStore& s, const std::string& key, const std::string& text);
 
+// The keys of the table, by name.
 namespace keys {
-inline const std::string Passwort = "Passwort";
-inline const std::string Datei = "Datei";
-inline const std::string Zeit = "Zeit";
-inline const std::string Masse = "Masse";
-inline const std::string Radius = "Radius";
-inline const std::string Rotieren = "rotieren";
-inline const std::string Linien = "Linien";
-inline const std::string Theta = "Theta";
-inline const std::string Phi = "Phi";
-inline const std::string Anzahl = "Anzahl";
-inline const std::string Lambda = "Lambda";
+inline const std::string& Passwort = settings::Passwort.key;
+inline const std::string& Datei = settings::Datei.key;
+inline const std::string& Zeit = settings::Zeit.key;
+inline const std::string& Masse = settings::Masse.key;
+inline const std::string& Radius = settings::Radius.key;
+inline const std::string& Rotieren = settings::Rotieren.key;
+inline const std::string& Linien = settings::Linien.key;
+inline const std::string& Theta = settings::Theta.key;
+inline const std::string& Phi = settings::Phi.key;
+inline const std::string& Anzahl = settings::Anzahl.key;
+inline const std::string& Lambda = settings::Lambda.key;
 } // namespace keys
 
 } // namespace orvel

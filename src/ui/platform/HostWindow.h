@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ImageSurfaceQt.h"
+#include "run/WindowId.h"
 
 #include <QImage>
 #include <QString>
@@ -10,10 +11,6 @@
 
 namespace orvel {
 
-// The window id a screen-saver daemon passes in XSCREENSAVER_WINDOW: "0x" and hex digits, or
-// decimal digits; surrounding blanks are allowed, anything else (and 0) is no window.
-std::optional<unsigned long> ParseWindowId(std::string_view text);
-
 // Draws the saver into a window that belongs to someone else (a screen-saver daemon): a back
 // buffer the size of that window, the two labels painted into it, shown with XPutImage over
 // a connection of its own. It follows the window's size, takes no input and never changes
@@ -21,6 +18,7 @@ std::optional<unsigned long> ParseWindowId(std::string_view text);
 class HostWindowSurface : public ImageSurface {
 public:
     // Null, with the reason in error, when the window does not exist or cannot be drawn into.
+    // Window 0 is the display's root window.
     // dpi sizes the labels' font and boxes.
     static std::unique_ptr<HostWindowSurface> Open(unsigned long window, double dpi,
                                                    std::string& error);

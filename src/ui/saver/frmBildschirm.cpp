@@ -1,7 +1,7 @@
 #include "saver/frmBildschirm.h"
 
-#include "run/PasswordHash.h"
 #include "platform/Fonts.h"
+#include "run/PasswordHash.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -109,7 +109,7 @@ void frmBildschirm::paintEvent(QPaintEvent*) {
 }
 
 void frmBildschirm::RequestStop() {
-    const std::string stored = ReadSetting(services_.settings, "Passwort", std::string());
+    const std::string stored = ReadSetting(services_.settings, keys::Passwort, std::string());
     if (!PasswordIsSet(stored)) m_.Running = false;
     // Without an unlock dialog nothing but the right password may end a protected run.
     if (m_.Running && showUnlockDialog) showUnlockDialog();
