@@ -6,6 +6,8 @@
 #include "state/ObjectFile.h"
 #include "state/Settings.h"
 
+#include "MemorySettings.h"
+
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cmath>

@@ -4,6 +4,8 @@
 #include "run/InitObjects.h"
 #include "state/ObjectFile.h"
 
+#include "MemorySettings.h"
+
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>

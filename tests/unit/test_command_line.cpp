@@ -1,5 +1,7 @@
 #include "run/CommandLine.h"
 
+#include "MemorySettings.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>

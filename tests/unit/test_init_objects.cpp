@@ -1,5 +1,6 @@
 #include "run/InitObjects.h"
 
+#include "MemorySettings.h"
 #include "simulation/Cloud.h"
 
 #include "FreshFolder.h"

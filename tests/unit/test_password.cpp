@@ -1,6 +1,8 @@
 #include "run/PasswordHash.h"
 #include "state/Settings.h"
 
+#include "MemorySettings.h"
+
 #include <gtest/gtest.h>
 
 #include <string>

@@ -3,6 +3,7 @@
 #include "run/SaverRun.h"
 
 #include "FreshFolder.h"
+#include "MemorySettings.h"
 #include "run/InitObjects.h"
 #include "state/ObjectFile.h"
 

@@ -4,6 +4,10 @@
 #include "platform/Services.h"
 #include "saver/frmBildschirm.h"
 
+#include "FakeSaveFileDialog.h"
+#include "MemorySettings.h"
+#include "RecordingMessageBox.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>

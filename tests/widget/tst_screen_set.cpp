@@ -1,11 +1,15 @@
-#include "run/PasswordHash.h"
 #include "dialogs/frmPWAbfrage.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/SaveDialog.h"
 #include "platform/Services.h"
+#include "run/PasswordHash.h"
 #include "saver/ScreenSet.h"
 #include "saver/frmBildschirm.h"
+
+#include "FakeSaveFileDialog.h"
+#include "MemorySettings.h"
+#include "RecordingMessageBox.h"
 
 #include <QApplication>
 #include <QDir>

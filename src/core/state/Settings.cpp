@@ -2,19 +2,6 @@
 
 namespace orvel {
 
-std::optional<std::string> MemorySettings::Get(const std::string& key) {
-    ++reads;
-    ++readsOf[key];
-    auto it = values.find(key);
-    if (it == values.end()) return std::nullopt;
-    return it->second;
-}
-
-bool MemorySettings::Set(const std::string& key, const std::string& text) {
-    values[key] = text;
-    return true;
-}
-
 std::string ReadSetting(SettingsStore& s, const std::string& key, const std::string& defaultText) {
     auto v = s.Get(key);
     return v ? *v : defaultText;

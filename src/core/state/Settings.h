@@ -2,7 +2,6 @@
 #include "state/Conversions.h"
 #include "state/SettingsTable.h"
 
-#include <map>
 #include <optional>
 #include <string>
 
@@ -15,16 +14,6 @@ public:
     virtual ~SettingsStore() = default;
     virtual std::optional<std::string> Get(const std::string& key) = 0;
     virtual bool Set(const std::string& key, const std::string& text) = 0; // false: not stored
-};
-
-// A store in memory, for tests and tools.
-class MemorySettings : public SettingsStore {
-public:
-    std::optional<std::string> Get(const std::string& key) override;
-    bool Set(const std::string& key, const std::string& text) override;
-    std::map<std::string, std::string> values;
-    int reads = 0; // every Get, to show which keys a reader touched
-    std::map<std::string, int> readsOf;
 };
 
 // The stored text, or the default's text form when the key was never written.

@@ -1,7 +1,7 @@
 #include "platform/HostWindow.h"
 
+#include "platform/Labels.h"
 #include "rendering/Raster.h"
-#include "saver/frmBildschirm.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "saver/frmBildschirm.h"
 
-#include "platform/Fonts.h"
+#include "platform/Labels.h"
 #include "run/PasswordHash.h"
 
 #include <QCloseEvent>
@@ -11,35 +11,8 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
-#include <cmath>
 
 namespace orvel {
-namespace {
-
-QLabel* MakeLabel(QWidget* parent, const char* name, Qt::Alignment align) {
-    auto* l = new QLabel(QStringLiteral("0"), parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setFont(SaverLabelFont());
-    l->setAlignment(align | Qt::AlignVCenter);
-    l->setAttribute(Qt::WA_TranslucentBackground);
-    l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    l->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    return l;
-}
-
-} // namespace
-
-QFont SaverLabelFont() {
-    return DesignSansFont(24);
-}
-
-SaverLabelBoxes SaverLabelGeometry(double dpiX, double dpiY) {
-    const double tx = dpiX / 1440.0, ty = dpiY / 1440.0; // 1440 twips to the inch
-    const int h = static_cast<int>(std::lround(615 * ty));
-    return {QRect(0, 0, static_cast<int>(std::lround(1815 * tx)), h),
-            QRect(0, h, static_cast<int>(std::lround(2655 * tx)), h)};
-}
-
 // Not managed by the window manager (override-redirect on X11), like any screen saver: it
 // covers panels and docks, has no task-bar entry, and no window manager can stack anything
 // of its own above it or take the focus from it.
@@ -56,8 +29,10 @@ frmBildschirm::frmBildschirm(ModSCR& m, Services& services, QWidget* parent)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);
-    lblNummer = MakeLabel(this, "lblNummer", Qt::AlignHCenter);
-    lblRadius = MakeLabel(this, "lblRadius", Qt::AlignLeft);
+    lblNummer = MakeOverlayLabel(this, "lblNummer", QStringLiteral("0"), SaverLabelFont(),
+                                 Qt::AlignHCenter);
+    lblRadius =
+        MakeOverlayLabel(this, "lblRadius", QStringLiteral("0"), SaverLabelFont(), Qt::AlignLeft);
 }
 
 void frmBildschirm::Load(QScreen* screen) {
