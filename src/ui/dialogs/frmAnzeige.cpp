@@ -5,6 +5,8 @@
 #include "platform/Labels.h"
 #include "platform/TwipLayout.h"
 #include "rendering/Raster.h"
+#include "rendering/ViewerDraw.h"
+#include "simulation/Physics.h"
 #include "state/ObjectFile.h"
 
 #include <QFontDatabase>
