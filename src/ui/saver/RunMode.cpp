@@ -9,9 +9,12 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <thread>
 
 namespace orvel {
 namespace {
@@ -22,12 +25,15 @@ namespace {
 class QtRunHost final : public RunHost {
 public:
     QtRunHost(Services& services, DrawSurface& surface, bool boxes, std::function<void()> hide,
-              std::function<bool()> hostGone)
+              std::function<bool()> hostGone, long delayMicroseconds)
         : services_(services), surface_(surface), boxes_(boxes), hide_(std::move(hide)),
-          hostGone_(std::move(hostGone)) {}
+          hostGone_(std::move(hostGone)), delay_(delayMicroseconds) {}
 
     DrawSurface& Surface() override { return surface_; }
-    void PumpEvents() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+    void PumpEvents() override {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (delay_ > 0) Pause();
+    }
     // A signal, or the daemon destroyed its window: the run is over, like a stop.
     bool Ended() override { return SignalStop::Received() || (hostGone_ && hostGone_()); }
     void Tell(const std::string& text) override {
@@ -40,11 +46,24 @@ public:
     }
 
 private:
+    // The pause between frames. A signal cuts it short (it interrupts the sleep; the slices
+    // bound the wait when it came just before).
+    void Pause() const {
+        using namespace std::chrono;
+        const auto until = steady_clock::now() + microseconds(delay_);
+        while (!SignalStop::Received()) {
+            const auto left = until - steady_clock::now();
+            if (left <= steady_clock::duration::zero()) break;
+            std::this_thread::sleep_for(std::min<steady_clock::duration>(left, milliseconds(50)));
+        }
+    }
+
     Services& services_;
     DrawSurface& surface_;
     bool boxes_;
     std::function<void()> hide_;
     std::function<bool()> hostGone_;
+    long delay_;
 };
 
 int RunFrames(ModSCR& m, Services& services, QtRunHost host) {
@@ -61,16 +80,27 @@ int RunInHostWindow(ModSCR& m, Services& services, const RunRequest& request) {
     std::unique_ptr<HostWindowSurface> host;
     if (error.empty()) {
         QScreen* screen = QGuiApplication::primaryScreen();
-        host = HostWindowSurface::Open(request.window,
-                                       screen ? screen->logicalDotsPerInch() : 96.0, error);
+        host = HostWindowSurface::Open(request.window, screen ? screen->logicalDotsPerInch() : 96.0,
+                                       error);
     }
     if (!host) {
         std::fprintf(stderr, "OrvelBS: %s: %s\n", request.windowSource.c_str(), error.c_str());
         return 1;
     }
     HostWindowSurface* h = host.get();
+    const std::string& source = request.windowSource;
+    auto gone = [h, &source] {
+        if (!h->HostGone()) return false;
+        // The run ends as after a stop and saves; the daemon's log says why.
+        if (HostWindowSurface::ConnectionLost())
+            std::fprintf(stderr, "OrvelBS: Die Verbindung zum X-Server ist abgebrochen.\n");
+        else if (h->Buffer().isNull())
+            std::fprintf(stderr, "OrvelBS: %s: Das Fenster ist zu groß geworden.\n",
+                         source.c_str());
+        return true;
+    };
     return RunFrames(m, services,
-                     QtRunHost(services, *host, false, {}, [h] { return h->HostGone(); }));
+                     QtRunHost(services, *host, false, {}, gone, request.delayMicroseconds));
 }
 
 } // namespace
@@ -86,7 +116,10 @@ int RunSaver(ModSCR& m, Services& services, const RunRequest& request) {
 
     ScreenSet screens(m, services);
     screens.Show();
-    return RunFrames(m, services, QtRunHost(services, screens, true, [&] { screens.Hide(); }, {}));
+    return RunFrames(
+        m, services,
+        QtRunHost(
+            services, screens, true, [&] { screens.Hide(); }, {}, request.delayMicroseconds));
 }
 
 } // namespace orvel
