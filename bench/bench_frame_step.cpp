@@ -67,6 +67,7 @@ void Sizes(benchmark::internal::Benchmark* b, bool threaded) {
     for (int n : {100, 1024, 4096, 16383, 32767}) {
         b->Args({n, 1});
         if (threaded) b->Args({n, 0});
+        if (threaded) b->Args({n, 4});
     }
 }
 

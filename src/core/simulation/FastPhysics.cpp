@@ -24,8 +24,11 @@ struct PullJob {
 // Objects per block of the symmetric pass: its tiles pair one block of rows with one block
 // of columns. A multiple of kRowAlignment, so that row groups never straddle two blocks.
 inline constexpr int kBlock = 64;
-// The terms of two groups of rows against one block of columns, per component.
-inline constexpr int kStripDoubles = 2 * 3 * kBlock * kRowAlignment;
+// The terms of one tile: per group of rows, per component a column block's worth of them,
+// the components kPad apart from a multiple of 4 KiB so that they do not alias in the
+// core's store buffer.
+inline constexpr int kPad = 8;
+inline constexpr int kTileDoubles = 3 * kBlock * (kBlock + kPad);
 
 } // namespace orvel::fast
 #endif
@@ -96,11 +99,84 @@ void PullRows(const PullJob& job, int begin, int end) {
     }
 }
 
+// Where the terms of group g of a tile go: per component, kBlock columns of S rows.
+inline double* GroupTerms(double* terms, std::size_t g, std::size_t S) {
+    return terms + g * 3 * (kBlock * S + kPad);
+}
+
+// Subtracts a group's terms from the sums of column k of the block starting at j0, in
+// increasing row.
+inline void SettleColumn(const PullJob& job, const double* group, std::size_t S, std::size_t j0,
+                         std::size_t k) {
+    const std::size_t j = j0 + k;
+    const double* tx = group + k * S;
+    const double* ty = tx + kBlock * S + kPad;
+    const double* tz = ty + kBlock * S + kPad;
+    double sx = job.ax[j], sy = job.ay[j], sz = job.az[j];
+    for (std::size_t s = 0; s < S; ++s) {
+        sx -= tx[s];
+        sy -= ty[s];
+        sz -= tz[s];
+    }
+    job.ax[j] = sx;
+    job.ay[j] = sy;
+    job.az[j] = sz;
+}
+
+// Row vectors per group of the symmetric pass.
+constexpr std::size_t kTileUnroll = 1;
+static_assert(kRowAlignment % (kTileUnroll * hn::MaxLanes(D())) == 0);
+
+// With four lanes: columns k .. k+3 at once. Four columns of four rows are transposed in
+// registers, so that each lane subtracts its column's terms in increasing row, as above.
+#if HWY_TARGET == HWY_SCALAR
+constexpr bool kQuadColumns = false;
+inline void SettleQuad(const PullJob&, const double*, std::size_t, std::size_t, std::size_t) {}
+#else
+constexpr bool kQuadColumns = hn::MaxLanes(D()) == 4;
+
+inline void SettleQuad(const PullJob& job, const double* group, std::size_t S, std::size_t j0,
+                       std::size_t k) {
+    const D d;
+    double* const sums[3] = {job.ax, job.ay, job.az};
+    for (std::size_t c = 0; c < 3; ++c) {
+        const double* t = group + c * (kBlock * S + kPad) + k * S;
+        double* const at = sums[c] + j0 + k;
+        V a = hn::LoadU(d, at);
+        for (std::size_t s = 0; s < S; s += 4) {
+            const V r0 = hn::LoadU(d, t + s); // column k, rows s .. s+3
+            const V r1 = hn::LoadU(d, t + S + s);
+            const V r2 = hn::LoadU(d, t + 2 * S + s);
+            const V r3 = hn::LoadU(d, t + 3 * S + s);
+            const V t0 = hn::InterleaveLower(r0, r1);
+            const V t1 = hn::InterleaveUpper(d, r0, r1);
+            const V t2 = hn::InterleaveLower(r2, r3);
+            const V t3 = hn::InterleaveUpper(d, r2, r3);
+            a = hn::Sub(a, hn::ConcatLowerLower(d, t2, t0)); // row s of the four columns
+            a = hn::Sub(a, hn::ConcatLowerLower(d, t3, t1));
+            a = hn::Sub(a, hn::ConcatUpperUpper(d, t2, t0));
+            a = hn::Sub(a, hn::ConcatUpperUpper(d, t3, t1));
+        }
+        hn::StoreU(a, d, at);
+    }
+}
+#endif
+
+// Columns begin .. end-1 of a group.
+inline void SettleColumns(const PullJob& job, const double* group, std::size_t S,
+                          std::size_t j0, std::size_t begin, std::size_t end) {
+    std::size_t k = begin;
+    if constexpr (kQuadColumns)
+        for (; k + 4 <= end; k += 4) SettleQuad(job, group, S, j0, k);
+    for (; k < end; ++k) SettleColumn(job, group, S, j0, k);
+}
+
 // One tile of the symmetric pass: rows i0 .. i1-1 (i1 rounded up to whole row groups)
 // against partners j0 .. j1-1, added to the sums already in job.ax/ay/az. A tile on the
 // diagonal (i0 == j0) takes every ordered pair of its block, like PullRows. Otherwise each
 // term T = (Pj - Pi)·mg / r³ is computed once: the rows add it, in increasing j, and the
-// columns subtract it, in increasing i.
+// columns subtract it, in increasing i: at once when settle is set, else SettleTile does
+// it later from terms.
 //
 // Why the column sums come out as the literal loop's: j's own term is (Pi - Pj)·mg / r³
 // with the same r³, and negating the difference negates the product and the quotient
@@ -110,41 +186,26 @@ void PullRows(const PullJob& job, int begin, int end) {
 // as the literal addition does (negating it would flip its sign). A pair that adds nothing
 // adds +0 here, which changes no sum, since a sum that starts at +0 never becomes -0.
 // Padding objects sit at NaN, so their pairs add +0 as well.
-void PullTile(const PullJob& job, int i0, int i1, int j0, int j1, double* strips) {
+void PullTile(const PullJob& job, int i0, int i1, int j0, int j1, double* terms, bool settle) {
     const D d;
     const std::size_t L = hn::Lanes(d);
-    const std::size_t S = kUnroll * L; // rows per group
+    const std::size_t S = kTileUnroll * L; // rows per group
     const V mg = hn::Set(d, job.mg);
     const V zero = hn::Zero(d);
     const bool diagonal = i0 == j0;
     const std::size_t width = static_cast<std::size_t>(j1 - j0);
-    // A column's three sums take a group's terms in increasing i. They are subtracted while
-    // the next group's terms are computed, so that the adds run beside the divisions
-    // instead of after them; a column has every term of one group before those of the next.
+    // Settling at once, a group's terms are taken from the columns while the next group's
+    // are computed, so that the subtractions run beside the divisions instead of after
+    // them; a column still has every term of one group before those of the next.
     const double* pending = nullptr;
-    auto settle = [&](const double* t, std::size_t k) {
-        const std::size_t j = static_cast<std::size_t>(j0) + k;
-        double sx = job.ax[j], sy = job.ay[j], sz = job.az[j];
-        const double* tx = t + k * S;
-        const double* ty = tx + kBlock * S;
-        const double* tz = ty + kBlock * S;
-        for (std::size_t s = 0; s < S; ++s) {
-            sx -= tx[s];
-            sy -= ty[s];
-            sz -= tz[s];
-        }
-        job.ax[j] = sx;
-        job.ay[j] = sy;
-        job.az[j] = sz;
-    };
     std::size_t group = 0;
     for (std::size_t i = static_cast<std::size_t>(i0); i < static_cast<std::size_t>(i1);
          i += S, ++group) {
-        double* const tx = strips + (group & 1) * (kStripDoubles / 2);
-        double* const ty = tx + kBlock * S;
-        double* const tz = ty + kBlock * S;
-        V xi[kUnroll], yi[kUnroll], zi[kUnroll], ax[kUnroll], ay[kUnroll], az[kUnroll];
-        for (std::size_t u = 0; u < kUnroll; ++u) {
+        double* const tx = GroupTerms(terms, settle ? group & 1 : group, S);
+        double* const ty = tx + kBlock * S + kPad;
+        double* const tz = ty + kBlock * S + kPad;
+        V xi[kTileUnroll], yi[kTileUnroll], zi[kTileUnroll], ax[kTileUnroll], ay[kTileUnroll], az[kTileUnroll];
+        for (std::size_t u = 0; u < kTileUnroll; ++u) {
             xi[u] = hn::Load(d, job.x + i + u * L);
             yi[u] = hn::Load(d, job.y + i + u * L);
             zi[u] = hn::Load(d, job.z + i + u * L);
@@ -157,7 +218,7 @@ void PullTile(const PullJob& job, int i0, int i1, int j0, int j1, double* strips
             const V xj = hn::Set(d, job.x[j]);
             const V yj = hn::Set(d, job.y[j]);
             const V zj = hn::Set(d, job.z[j]);
-            for (std::size_t u = 0; u < kUnroll; ++u) {
+            for (std::size_t u = 0; u < kTileUnroll; ++u) {
                 const V dx = hn::Sub(xj, xi[u]);
                 const V dy = hn::Sub(yj, yi[u]);
                 const V dz = hn::Sub(zj, zi[u]);
@@ -177,17 +238,33 @@ void PullTile(const PullJob& job, int i0, int i1, int j0, int j1, double* strips
                     hn::Store(fz, d, tz + k * S + u * L);
                 }
             }
-            if (pending) settle(pending, k);
+            if (pending) {
+                // Four columns at a time where the lanes allow; the rest after the loop.
+                if (!kQuadColumns)
+                    SettleColumn(job, pending, S, static_cast<std::size_t>(j0), k);
+                else if (k % 4 == 3)
+                    SettleQuad(job, pending, S, static_cast<std::size_t>(j0), k - 3);
+            }
         }
-        for (std::size_t u = 0; u < kUnroll; ++u) {
+        for (std::size_t u = 0; u < kTileUnroll; ++u) {
             hn::Store(ax[u], d, job.ax + i + u * L);
             hn::Store(ay[u], d, job.ay + i + u * L);
             hn::Store(az[u], d, job.az + i + u * L);
         }
-        if (!diagonal) pending = tx;
+        if (pending && kQuadColumns)
+            SettleColumns(job, pending, S, static_cast<std::size_t>(j0), width / 4 * 4, width);
+        if (settle && !diagonal) pending = tx;
     }
-    if (pending)
-        for (std::size_t k = 0; k < width; ++k) settle(pending, k);
+    if (pending) SettleColumns(job, pending, S, static_cast<std::size_t>(j0), 0, width);
+}
+
+// The column half of a tile that PullTile computed with settle unset: rows i0 .. i1-1.
+void SettleTile(const PullJob& job, int i0, int i1, int j0, int j1, double* terms) {
+    const std::size_t S = kTileUnroll * hn::Lanes(D());
+    const std::size_t groups = (static_cast<std::size_t>(i1 - i0) + S - 1) / S;
+    for (std::size_t g = 0; g < groups; ++g)
+        SettleColumns(job, GroupTerms(terms, g, S), S, static_cast<std::size_t>(j0), 0,
+                      static_cast<std::size_t>(j1 - j0));
 }
 
 } // namespace HWY_NAMESPACE
@@ -208,9 +285,11 @@ namespace fast {
 HWY_EXPORT(KernelTarget);
 HWY_EXPORT(PullRows);
 HWY_EXPORT(PullTile);
+HWY_EXPORT(SettleTile);
 
 using PullFn = void (*)(const PullJob&, int, int);
-using TileFn = void (*)(const PullJob&, int, int, int, int, double*);
+using TileFn = void (*)(const PullJob&, int, int, int, int, double*, bool);
+using SettleFn = void (*)(const PullJob&, int, int, int, int, double*);
 
 PullFn ChosenKernel() {
     HWY_DYNAMIC_DISPATCH(KernelTarget)(); // settles the dispatch choice on this thread
@@ -220,6 +299,11 @@ PullFn ChosenKernel() {
 TileFn ChosenTileKernel() {
     HWY_DYNAMIC_DISPATCH(KernelTarget)();
     return &HWY_DYNAMIC_DISPATCH(PullTile);
+}
+
+SettleFn ChosenSettleKernel() {
+    HWY_DYNAMIC_DISPATCH(KernelTarget)();
+    return &HWY_DYNAMIC_DISPATCH(SettleTile);
 }
 
 int RoundUp(int n, int k) {
@@ -233,6 +317,12 @@ constexpr int kParallelFrom = 256;
 
 // Below this many objects the symmetric pass gains less than its tiles cost.
 constexpr int kSymmetricFrom = 256;
+
+// Tiles whose column half a thread may hold back while the row before has not reached
+// those columns yet, plus one for the tiles settled at once.
+constexpr int kHeldTiles = 2;
+constexpr int kTileSlots = kHeldTiles + 1;
+constexpr int kLead = 4;
 
 void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -251,12 +341,13 @@ struct FastPhysics::Buffers {
     double* ax = nullptr;
     double* ay = nullptr;
     double* az = nullptr;
-    // The symmetric pass: one strip of terms per thread, the tiles in the order they are
-    // handed out, and per block the number of its tiles done.
+    // The symmetric pass: per thread kTileSlots tiles' worth of terms, and per block the
+    // number of row blocks whose tiles with it are done, each on its own cache line.
     hwy::AlignedFreeUniquePtr<double[]> strips{nullptr, hwy::AlignedFreer()};
-    std::vector<std::uint32_t> tiles; // (I << 16) | J
-    int tileBlocks = -1;              // the block count tiles was laid out for
-    std::unique_ptr<std::atomic<int>[]> done;
+    struct alignas(64) Count {
+        std::atomic<int> value{0};
+    };
+    std::unique_ptr<Count[]> done;
 };
 
 FastPhysics::FastPhysics(int threads, PullPath path)
@@ -280,26 +371,13 @@ void FastPhysics::Reserve(int count) {
         b.ax = p + 3 * n;
         b.ay = p + 4 * n;
         b.az = p + 5 * n;
-        const int blocks = cap / fast::kBlock;
-        b.done = std::make_unique<std::atomic<int>[]>(static_cast<std::size_t>(blocks));
-        b.tiles.reserve(static_cast<std::size_t>(blocks) * (blocks + 1) / 2);
+        b.done = std::make_unique<Buffers::Count[]>(static_cast<std::size_t>(cap / fast::kBlock));
         if (!b.strips) {
-            b.strips = hwy::AllocateAligned<double>(static_cast<std::size_t>(fast::kStripDoubles) *
-                                                    static_cast<std::size_t>(Threads()));
+            b.strips = hwy::AllocateAligned<double>(
+                static_cast<std::size_t>(fast::kTileSlots * fast::kTileDoubles) *
+                static_cast<std::size_t>(Threads()));
         }
         b.capacity = cap;
-    }
-    // Tile (I, J), I <= J, is the J-th tile of block I and the I-th of block J. Handed out
-    // by anti-diagonals d = I + J: the two tiles a tile waits for lie on d - 1, and the tiles
-    // of one anti-diagonal touch distinct blocks, so they run side by side.
-    const int blocks = (std::max(count, 1) + fast::kBlock - 1) / fast::kBlock;
-    if (blocks != b.tileBlocks) {
-        b.tiles.clear(); // keeps the capacity reserved above
-        for (int d = 0; d <= 2 * (blocks - 1); ++d)
-            for (int i = std::max(0, d - (blocks - 1)); 2 * i <= d; ++i)
-                b.tiles.push_back(static_cast<std::uint32_t>(i) << 16 |
-                                  static_cast<std::uint32_t>(d - i));
-        b.tileBlocks = blocks;
     }
 }
 
@@ -397,43 +475,103 @@ void FastPhysics::SymmetricPass(const ModSCR& m, ModSCR* update, int workers) {
     std::fill_n(b.ax, n, 0.0);
     std::fill_n(b.ay, n, 0.0);
     std::fill_n(b.az, n, 0.0);
-    const int blocks = b.tileBlocks;
-    for (int k = 0; k < blocks; ++k) b.done[k].store(0, std::memory_order_relaxed);
+    const int blocks = (n + fast::kBlock - 1) / fast::kBlock;
+    for (int k = 0; k < blocks; ++k) b.done[k].value.store(0, std::memory_order_relaxed);
     const fast::PullJob job{b.x, b.y, b.z, b.ax, b.ay, b.az, n, m.Mass * GravConst};
     const fast::TileFn tile = fast::ChosenTileKernel();
-    const int tiles = static_cast<int>(b.tiles.size());
-    std::atomic<int> ticket{0};
-    // A block's sums take its tiles in the order (0, K) .. (K-1, K), (K, K), (K, K+1) ..,
-    // which is increasing partner order: a tile waits until it is the next one of both its
-    // blocks. Tickets go out in an order where everything a tile waits for has an earlier
-    // ticket, held by a thread that is working on it, so the waits always end.
+    const fast::SettleFn settle = fast::ChosenSettleKernel();
+    std::atomic<int> nextRow{0};
+    auto wait = [](auto&& ready) {
+        for (int spins = 0; !ready(); ++spins) {
+            if (spins < 4096)
+                fast::Pause();
+            else
+                std::this_thread::yield(); // the row before may have lost its core
+        }
+    };
+    // Block K's sums must take their tiles in the order (0, K) .. (K-1, K), (K, K),
+    // (K, K+1) .., which is increasing partner order. A thread takes the next block row I
+    // and runs its tiles (I, I), (I, I+1) .. in turn, so the rows' sums are its own and stay
+    // in its cache. Column block J may take row I's terms once row I-1 is done with it
+    // (done[J] == I); until then the thread keeps up to kHeldTiles tiles' terms and goes on
+    // with its row, so that a row running late holds up the next one only when it is
+    // kHeldTiles tiles behind. Rows are taken in increasing order by threads that run them,
+    // and every wait is for a lower row, so every wait ends.
     auto work = [&](int w) {
-        double* const strip = b.strips.get() + static_cast<std::size_t>(w) * fast::kStripDoubles;
+        double* const slots =
+            b.strips.get() + static_cast<std::size_t>(w) * fast::kTileSlots * fast::kTileDoubles;
+        struct Held {
+            int J;
+            double* terms;
+        };
+        Held held[fast::kHeldTiles];
+        int holding = 0;
         for (;;) {
-            const int t = ticket.fetch_add(1, std::memory_order_relaxed);
-            if (t >= tiles) return;
-            const int I = static_cast<int>(b.tiles[static_cast<std::size_t>(t)] >> 16);
-            const int J = static_cast<int>(b.tiles[static_cast<std::size_t>(t)] & 0xffff);
-            for (int spins = 0; b.done[I].load(std::memory_order_acquire) != J ||
-                                b.done[J].load(std::memory_order_acquire) != I;
-                 ++spins) {
-                if (spins < 4096)
-                    fast::Pause();
-                else
-                    std::this_thread::yield(); // the thread we wait for may have lost its core
+            const int I = nextRow.fetch_add(1, std::memory_order_relaxed);
+            if (I >= blocks) return;
+            const int i0 = I * fast::kBlock;
+            const int i1 = std::min(i0 + fast::kBlock, n);
+            auto columnReady = [&](int J) {
+                return b.done[J].value.load(std::memory_order_acquire) == I;
+            };
+            auto release = [&](int h) { // settles held tile h, which must be ready
+                const int j0 = held[h].J * fast::kBlock;
+                settle(job, i0, i1, j0, std::min(j0 + fast::kBlock, n), held[h].terms);
+                b.done[held[h].J].value.store(I + 1, std::memory_order_release);
+                held[h] = held[--holding];
+            };
+            auto releaseReady = [&] {
+                for (int h = 0; h < holding;)
+                    if (columnReady(held[h].J))
+                        release(h);
+                    else
+                        ++h;
+            };
+            // The diagonal tile needs the block's sums from every row before. Starting a few
+            // tiles behind the row before, rather than one, lets the row run at its own
+            // pace without holding tiles back.
+            wait([&] {
+                for (int J = I; J < std::min(I + fast::kLead, blocks); ++J)
+                    if (!columnReady(J)) return false;
+                return true;
+            });
+            tile(job, i0, fast::RoundUp(i1, kRowAlignment), i0, i1, slots, true);
+            b.done[I].value.store(I + 1, std::memory_order_release);
+            for (int J = I + 1; J < blocks; ++J) {
+                const int j0 = J * fast::kBlock;
+                const int j1 = std::min(j0 + fast::kBlock, n);
+                releaseReady();
+                if (holding == 0 && columnReady(J)) {
+                    tile(job, i0, i1, j0, j1, slots, true);
+                    b.done[J].value.store(I + 1, std::memory_order_release);
+                    continue;
+                }
+                if (holding == fast::kHeldTiles) {
+                    wait([&] { return columnReady(held[0].J); });
+                    release(0);
+                }
+                // A free slot: the one of no held tile.
+                double* terms = slots + fast::kTileDoubles;
+                for (int slot = 1; slot < fast::kTileSlots; ++slot) {
+                    terms = slots + static_cast<std::size_t>(slot) * fast::kTileDoubles;
+                    bool used = false;
+                    for (int h = 0; h < holding; ++h) used = used || held[h].terms == terms;
+                    if (!used) break;
+                }
+                tile(job, i0, i1, j0, j1, terms, false);
+                held[holding++] = Held{J, terms};
             }
-            const int i0 = I * fast::kBlock, j0 = J * fast::kBlock;
-            tile(job, i0, fast::RoundUp(std::min(i0 + fast::kBlock, n), kRowAlignment), j0,
-                 std::min(j0 + fast::kBlock, n), strip);
-            if (J == blocks - 1 && update) {
+            if (update) {
                 // Block I has all its terms; no other tile touches it any more.
-                for (int i = i0; i < std::min(i0 + fast::kBlock, n); ++i) {
+                for (int i = i0; i < i1; ++i) {
                     const double a[3] = {b.ax[i], b.ay[i], b.az[i]};
                     UpdateVelocity(update->Objects[i], a, m.TimeStep);
                 }
             }
-            if (I != J) b.done[J].store(I + 1, std::memory_order_release);
-            b.done[I].store(J + 1, std::memory_order_release);
+            while (holding > 0) {
+                wait([&] { return columnReady(held[0].J); });
+                release(0);
+            }
         }
     };
     pool_.Run(workers, work);
