@@ -38,6 +38,7 @@ void Run(benchmark::State& state, PhysicsEngine& engine) {
 void RunFast(benchmark::State& state, PullPath path) {
     FastPhysics engine(static_cast<int>(state.range(1)), path);
     const int n = static_cast<int>(state.range(0));
+    // Best on several threads times both paths as it runs: its label is its first pass.
     const char* taken = engine.PathFor(n) == PullPath::Symmetric ? " symmetric" : " ordered";
     state.SetLabel(FastKernelTargetName() + " x" + std::to_string(engine.WorkersFor(n)) + taken);
     Run(state, engine);
@@ -67,7 +68,6 @@ void Sizes(benchmark::internal::Benchmark* b, bool threaded) {
     for (int n : {100, 1024, 4096, 16383, 32767}) {
         b->Args({n, 1});
         if (threaded) b->Args({n, 0});
-        if (threaded) b->Args({n, 4});
     }
 }
 

@@ -163,8 +163,8 @@ inline void SettleQuad(const PullJob& job, const double* group, std::size_t S, s
 #endif
 
 // Columns begin .. end-1 of a group.
-inline void SettleColumns(const PullJob& job, const double* group, std::size_t S,
-                          std::size_t j0, std::size_t begin, std::size_t end) {
+inline void SettleColumns(const PullJob& job, const double* group, std::size_t S, std::size_t j0,
+                          std::size_t begin, std::size_t end) {
     std::size_t k = begin;
     if constexpr (kQuadColumns)
         for (; k + 4 <= end; k += 4) SettleQuad(job, group, S, j0, k);
@@ -204,7 +204,8 @@ void PullTile(const PullJob& job, int i0, int i1, int j0, int j1, double* terms,
         double* const tx = GroupTerms(terms, settle ? group & 1 : group, S);
         double* const ty = tx + kBlock * S + kPad;
         double* const tz = ty + kBlock * S + kPad;
-        V xi[kTileUnroll], yi[kTileUnroll], zi[kTileUnroll], ax[kTileUnroll], ay[kTileUnroll], az[kTileUnroll];
+        V xi[kTileUnroll], yi[kTileUnroll], zi[kTileUnroll], ax[kTileUnroll], ay[kTileUnroll],
+            az[kTileUnroll];
         for (std::size_t u = 0; u < kTileUnroll; ++u) {
             xi[u] = hn::Load(d, job.x + i + u * L);
             yi[u] = hn::Load(d, job.y + i + u * L);
@@ -277,8 +278,8 @@ HWY_AFTER_NAMESPACE();
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <limits>
-#include <thread>
 
 namespace orvel {
 namespace fast {
@@ -315,14 +316,20 @@ int RoundUp(int n, int k) {
 // BM_FrameStep: 192 objects break even, 256 run 1.7 times faster on 15 threads).
 constexpr int kParallelFrom = 256;
 
-// Below this many objects the symmetric pass gains less than its tiles cost.
-constexpr int kSymmetricFrom = 256;
+// Below this many objects the symmetric pass gains less than its tiles cost (one thread:
+// even at 64, 1.2 times faster at 100, 1.7 at 1024).
+constexpr int kSymmetricFrom = 96;
 
 // Tiles whose column half a thread may hold back while the row before has not reached
 // those columns yet, plus one for the tiles settled at once.
 constexpr int kHeldTiles = 2;
 constexpr int kTileSlots = kHeldTiles + 1;
+// A row of blocks starts once the row before has done this many tiles: far enough behind
+// that it seldom catches up (with 1 most tiles had to be held back; 4 ran fastest of 1 to 4).
 constexpr int kLead = 4;
+
+// Passes of PullPath::Best on several threads between two tries of the slower path.
+constexpr long kRetryEvery = 32;
 
 void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -330,10 +337,31 @@ void Pause() {
 #endif
 }
 
+// Waits until c holds value: spinning for a while, as the row before is normally a few
+// tiles (some 10 us each) from it and a thread that sleeps may not get its core back soon
+// on a busy machine; then asleep, so that the waiting threads give their cores to the one
+// they wait for.
+void WaitFor(const std::atomic<int>& c, int value) {
+    if (c.load(std::memory_order_acquire) == value) return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(2000);
+    do {
+        for (int spins = 0; spins < 64; ++spins) {
+            if (c.load(std::memory_order_acquire) == value) return;
+            Pause();
+        }
+    } while (std::chrono::steady_clock::now() < until);
+    for (int now; (now = c.load(std::memory_order_acquire)) != value;) c.wait(now);
+}
+
+void Signal(std::atomic<int>& c, int value) {
+    c.store(value, std::memory_order_release);
+    c.notify_all(); // no system call while nobody sleeps on c
+}
+
 } // namespace fast
 
 struct FastPhysics::Buffers {
-    int capacity = 0; // objects, a multiple of kRowAlignment
+    int capacity = 0; // objects, a multiple of kBlock
     hwy::AlignedFreeUniquePtr<double[]> data{nullptr, hwy::AlignedFreer()};
     double* x = nullptr;
     double* y = nullptr;
@@ -343,7 +371,7 @@ struct FastPhysics::Buffers {
     double* az = nullptr;
     // The symmetric pass: per thread kTileSlots tiles' worth of terms, and per block the
     // number of row blocks whose tiles with it are done, each on its own cache line.
-    hwy::AlignedFreeUniquePtr<double[]> strips{nullptr, hwy::AlignedFreer()};
+    hwy::AlignedFreeUniquePtr<double[]> terms{nullptr, hwy::AlignedFreer()};
     struct alignas(64) Count {
         std::atomic<int> value{0};
     };
@@ -372,8 +400,8 @@ void FastPhysics::Reserve(int count) {
         b.ay = p + 4 * n;
         b.az = p + 5 * n;
         b.done = std::make_unique<Buffers::Count[]>(static_cast<std::size_t>(cap / fast::kBlock));
-        if (!b.strips) {
-            b.strips = hwy::AllocateAligned<double>(
+        if (!b.terms) {
+            b.terms = hwy::AllocateAligned<double>(
                 static_cast<std::size_t>(fast::kTileSlots * fast::kTileDoubles) *
                 static_cast<std::size_t>(Threads()));
         }
@@ -385,18 +413,32 @@ void FastPhysics::Prepare(const ModSCR& m) {
     Reserve(m.ObjectCount);
 }
 
-int FastPhysics::WorkersFor(int count) const {
+int FastPhysics::WorkersFor(int count, PullPath path) const {
     if (count < fast::kParallelFrom) return 1;
-    if (PathFor(count) == PullPath::Symmetric) {
+    if (path == PullPath::Symmetric) {
+        // Each row of blocks starts kLead tiles behind the one before.
         const int blocks = (count + fast::kBlock - 1) / fast::kBlock;
-        return std::min(Threads(), std::max(1, blocks / 2));
+        return std::min(Threads(), std::max(1, blocks / fast::kLead));
     }
     return std::min(Threads(), count / kRowAlignment);
 }
 
 PullPath FastPhysics::PathFor(int count) const {
     if (path_ != PullPath::Best) return path_;
-    return count >= fast::kSymmetricFrom ? PullPath::Symmetric : PullPath::Ordered;
+    if (count < fast::kSymmetricFrom) return PullPath::Ordered;
+    // On one thread the symmetric pass does half the divisions for a few more additions,
+    // and wins from kSymmetricFrom objects on.
+    if (WorkersFor(count, PullPath::Ordered) == 1) return PullPath::Symmetric;
+    // On several threads it depends on the machine: the rows of the symmetric pass wait for
+    // each other, so a thread that loses its core to another process holds up the rest,
+    // while the ordered pass hands its work out to whoever is free. Both give the same bits,
+    // so the engine times both and takes the faster, trying the other again now and then.
+    const Timing& t = timing_;
+    if (t.count != count || t.seconds[0] == 0) return PullPath::Ordered;
+    if (t.seconds[1] == 0) return PullPath::Symmetric;
+    const bool symmetricFaster = t.seconds[1] < t.seconds[0];
+    const bool retry = t.passes % fast::kRetryEvery == fast::kRetryEvery - 1;
+    return symmetricFaster != retry ? PullPath::Symmetric : PullPath::Ordered;
 }
 
 std::string FastPhysics::Name() const {
@@ -428,10 +470,17 @@ void FastPhysics::Pass(const ModSCR& m, ModSCR* update) {
         b.y[i] = o.Y;
         b.z[i] = o.Z;
     }
-    if (PathFor(n) == PullPath::Symmetric)
-        SymmetricPass(m, update, WorkersFor(n));
+    const PullPath path = PathFor(n);
+    const auto start = std::chrono::steady_clock::now();
+    if (path == PullPath::Symmetric)
+        SymmetricPass(m, update, WorkersFor(n, path));
     else
-        OrderedPass(m, update, WorkersFor(n));
+        OrderedPass(m, update, WorkersFor(n, path));
+    Timing& t = timing_;
+    if (t.count != n) t = Timing{n, {0, 0}, 0};
+    t.seconds[path == PullPath::Symmetric] =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ++t.passes;
 }
 
 void FastPhysics::OrderedPass(const ModSCR& m, ModSCR* update, int workers) {
@@ -481,14 +530,6 @@ void FastPhysics::SymmetricPass(const ModSCR& m, ModSCR* update, int workers) {
     const fast::TileFn tile = fast::ChosenTileKernel();
     const fast::SettleFn settle = fast::ChosenSettleKernel();
     std::atomic<int> nextRow{0};
-    auto wait = [](auto&& ready) {
-        for (int spins = 0; !ready(); ++spins) {
-            if (spins < 4096)
-                fast::Pause();
-            else
-                std::this_thread::yield(); // the row before may have lost its core
-        }
-    };
     // Block K's sums must take their tiles in the order (0, K) .. (K-1, K), (K, K),
     // (K, K+1) .., which is increasing partner order. A thread takes the next block row I
     // and runs its tiles (I, I), (I, I+1) .. in turn, so the rows' sums are its own and stay
@@ -499,7 +540,7 @@ void FastPhysics::SymmetricPass(const ModSCR& m, ModSCR* update, int workers) {
     // and every wait is for a lower row, so every wait ends.
     auto work = [&](int w) {
         double* const slots =
-            b.strips.get() + static_cast<std::size_t>(w) * fast::kTileSlots * fast::kTileDoubles;
+            b.terms.get() + static_cast<std::size_t>(w) * fast::kTileSlots * fast::kTileDoubles;
         struct Held {
             int J;
             double* terms;
@@ -517,7 +558,7 @@ void FastPhysics::SymmetricPass(const ModSCR& m, ModSCR* update, int workers) {
             auto release = [&](int h) { // settles held tile h, which must be ready
                 const int j0 = held[h].J * fast::kBlock;
                 settle(job, i0, i1, j0, std::min(j0 + fast::kBlock, n), held[h].terms);
-                b.done[held[h].J].value.store(I + 1, std::memory_order_release);
+                fast::Signal(b.done[held[h].J].value, I + 1);
                 held[h] = held[--holding];
             };
             auto releaseReady = [&] {
@@ -530,24 +571,21 @@ void FastPhysics::SymmetricPass(const ModSCR& m, ModSCR* update, int workers) {
             // The diagonal tile needs the block's sums from every row before. Starting a few
             // tiles behind the row before, rather than one, lets the row run at its own
             // pace without holding tiles back.
-            wait([&] {
-                for (int J = I; J < std::min(I + fast::kLead, blocks); ++J)
-                    if (!columnReady(J)) return false;
-                return true;
-            });
+            for (int J = I; J < std::min(I + fast::kLead, blocks); ++J)
+                fast::WaitFor(b.done[J].value, I);
             tile(job, i0, fast::RoundUp(i1, kRowAlignment), i0, i1, slots, true);
-            b.done[I].value.store(I + 1, std::memory_order_release);
+            fast::Signal(b.done[I].value, I + 1);
             for (int J = I + 1; J < blocks; ++J) {
                 const int j0 = J * fast::kBlock;
                 const int j1 = std::min(j0 + fast::kBlock, n);
                 releaseReady();
-                if (holding == 0 && columnReady(J)) {
+                if (holding == 0 && !holdAlways_ && columnReady(J)) {
                     tile(job, i0, i1, j0, j1, slots, true);
-                    b.done[J].value.store(I + 1, std::memory_order_release);
+                    fast::Signal(b.done[J].value, I + 1);
                     continue;
                 }
                 if (holding == fast::kHeldTiles) {
-                    wait([&] { return columnReady(held[0].J); });
+                    fast::WaitFor(b.done[held[0].J].value, I);
                     release(0);
                 }
                 // A free slot: the one of no held tile.
@@ -569,7 +607,7 @@ void FastPhysics::SymmetricPass(const ModSCR& m, ModSCR* update, int workers) {
                 }
             }
             while (holding > 0) {
-                wait([&] { return columnReady(held[0].J); });
+                fast::WaitFor(b.done[held[0].J].value, I);
                 release(0);
             }
         }

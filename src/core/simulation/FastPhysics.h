@@ -24,7 +24,7 @@ enum class PullPath {
 class FastPhysics final : public PhysicsEngine {
 public:
     explicit FastPhysics(int threads = 0, PullPath path = PullPath::Best); // 0 threads: one per
-                                                                          // hardware thread
+                                                                           // hardware thread
     ~FastPhysics() override;
 
     void Prepare(const ModSCR& m) override; // sizes every buffer for m.ObjectCount
@@ -32,22 +32,36 @@ public:
     std::string Name() const override;
 
     int Threads() const { return pool_.Size(); }
-    // How many threads a pass over count objects uses (1 where threads do not pay).
-    int WorkersFor(int count) const;
-    // The path a pass over count objects takes.
+    // The path the next pass over count objects takes, and how many threads it uses (1
+    // where threads do not pay).
     PullPath PathFor(int count) const;
+    int WorkersFor(int count) const { return WorkersFor(count, PathFor(count)); }
 
     // Only the summed pulls of m's objects, kept until the next pass; PullOf reads them.
     void SumPulls(const ModSCR& m);
     void PullOf(int i, double a[3]) const;
 
+    // For tests: the symmetric pass holds back the column half of every tile it can, as it
+    // does when the row before runs late, so that this way is taken on every pass.
+    void HoldColumnsBack(bool always) { holdAlways_ = always; }
+
 private:
+    int WorkersFor(int count, PullPath path) const;
     void Reserve(int count);
     void Pass(const ModSCR& m, ModSCR* update);
     void OrderedPass(const ModSCR& m, ModSCR* update, int workers);
     void SymmetricPass(const ModSCR& m, ModSCR* update, int workers);
 
     PullPath path_;
+    bool holdAlways_ = false;
+    // For PullPath::Best on several threads: the last time a pass over count objects took
+    // on each path, and the passes since count changed.
+    struct Timing {
+        int count = -1;
+        double seconds[2] = {0, 0}; // ordered, symmetric; 0: not measured yet
+        long passes = 0;
+    };
+    Timing timing_;
 
     WorkerPool pool_;
     struct Buffers;
