@@ -9,8 +9,9 @@ PACKAGES=(
   libsodium-dev libhwy-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xdotool x11-apps x11-utils imagemagick python3 openbox
+  xvfb xdotool x11-apps x11-utils imagemagick python3 openbox libxml2-utils
   locales fonts-dejavu-core
+  dpkg-dev file lintian groff-base
 )
 
 missing=()
@@ -22,6 +23,10 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 if [ ${#missing[@]} -gt 0 ]; then
+  if [ -n "$SUDO" ] && ! command -v sudo >/dev/null 2>&1; then
+    echo "bootstrap: missing packages and no sudo; as root run: apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    exit 1
+  fi
   echo "Installing: ${missing[*]}"
   $SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -q
   $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
@@ -29,5 +34,9 @@ fi
 
 # A German locale for the tests of the decimal comma.
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  if [ -n "$SUDO" ] && ! command -v sudo >/dev/null 2>&1; then
+    echo "warning: no de_DE.UTF-8 locale and no sudo; as root run: localedef -i de_DE -f UTF-8 de_DE.UTF-8" >&2
+    exit 0
+  fi
   $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "warning: could not generate de_DE.UTF-8" >&2
 fi

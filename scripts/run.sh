@@ -3,5 +3,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/bootstrap.sh
-./scripts/build.sh build >/dev/null
+echo "Building (the first build takes a minute or two) ..."
+./scripts/build.sh build
+# On the first start, where the program keeps what it writes.
+settings="${XDG_CONFIG_HOME:-$HOME/.config}/OrvelBS/OrvelBS.conf"
+if [ ! -e "$settings" ]; then
+  echo "Settings: $settings (written by OK in the settings dialog)"
+  echo "Object file: $PWD/build/src/OrvelBS.dat until another is chosen (written when a run ends)"
+fi
 exec ./build/src/OrvelBS "$@"

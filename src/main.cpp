@@ -1,3 +1,5 @@
+#include "dialogs/frmAnzeige.h"
+#include "dialogs/frmOptionen.h"
 #include "dialogs/frmPWEingabe.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
@@ -6,32 +8,69 @@
 #include "platform/SaveDialog.h"
 #include "platform/Services.h"
 #include "platform/SingleInstance.h"
-#include "run/ModeChoice.h"
+#include "run/CommandLine.h"
+#include "run/Version.h"
 #include "saver/RunMode.h"
-#include "dialogs/frmAnzeige.h"
-#include "dialogs/frmOptionen.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 
 using namespace orvel;
 
 int main(int argc, char** argv) {
+    // The hosts' options come before the mode letters; help, version and a bad option need
+    // neither the lock nor a display.
+    const CommandLine cl = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    switch (cl.action) {
+    case CommandLine::Action::Help:
+        std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    case CommandLine::Action::Version:
+        std::printf("OrvelBS %s\n", kVersion);
+        return 0;
+    case CommandLine::Action::Error:
+        std::fprintf(stderr, "OrvelBS: %s\n\n%s", cl.error.c_str(), UsageText().c_str());
+        return 1;
+    case CommandLine::Action::Start:
+        break;
+    }
+    if (cl.display) ::setenv("DISPLAY", cl.display->c_str(), 1);
+
     QCoreApplication::setOrganizationName(QStringLiteral("OrvelBS"));
     QCoreApplication::setApplicationName(QStringLiteral("OrvelBS"));
 
-    // A second instance of any mode ends at once, before anything else happens.
+    const RunRequest request = MakeRunRequest(cl, std::getenv("XSCREENSAVER_WINDOW"));
+    // A second instance of any mode ends at once, before anything else happens. A host that
+    // restarts its hack right after stopping the previous one gives that one time to save.
     SingleInstance instance;
-    if (!instance.TryAcquire()) return 0;
+    const SingleInstance::Result lock =
+        request.hostWindow ? instance.AcquireWithin(5000) : instance.TryAcquire();
+    if (lock == SingleInstance::Result::Failed) {
+        std::fprintf(stderr, "OrvelBS: %s\n", instance.Failure().c_str());
+        return 1;
+    }
+    if (lock == SingleInstance::Result::Held) {
+        if (request.hostWindow)
+            std::fprintf(stderr, "OrvelBS: Ein anderer OrvelBS läuft noch (nach 5 s Warten); "
+                                 "dieser zeichnet nicht.\n");
+        return 0;
+    }
 
     RealFileSystem files;
-    std::vector<std::string> args(argv + 1, argv + argc);
-    const Mode mode = ChooseMode(JoinArguments(args));
+    const Mode mode = cl.mode;
     if (mode == Mode::None) return 0;
 
-    QApplication app(argc, argv);
+    // Qt reads no option of ours: it gets the program's name only.
+    static int qtArgc = 1;
+    static char* qtArgv[] = {argv[0], nullptr};
+    // Drawing into a host's window needs no X connection of Qt's own: the run's connection is
+    // the only one, so a lost server is seen (and the cloud saved) in one place.
+    if (request.hostWindow) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(qtArgc, qtArgv);
     std::setlocale(LC_NUMERIC, "C"); // numbers go through NumberToText/TextToNumber only
     QTranslator qtGerman;
     if (qtGerman.load(QStringLiteral("qtbase_de"),
@@ -50,8 +89,13 @@ int main(int argc, char** argv) {
     ModSCR m;
 
     switch (mode) {
-    case Mode::Run:
-        return RunSaver(m, services);
+    case Mode::Run: {
+        // The host's values lie over the stored settings for this run only.
+        OverlaySettings runSettings(settings, OverrideTexts(cl.overrides, services.locale));
+        Services runServices{runSettings, files,           messages,
+                             saveDialog,  services.locale, services.paths};
+        return RunSaver(m, runServices, request);
+    }
     case Mode::Settings: {
         frmOptionen dialog(m, services);
         messages.SetParent(&dialog); // the warnings and the save dialog open over it

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# A save that cannot be done (full disk, read-only medium, folder that may not be written,
-# folder gone) shows a message box "OrvelBS" over the hidden saver, ends the run with status 1
-# once it is answered, and leaves the old object file as it was and no temporary file behind.
+# A save that cannot be done (full disk, read-only medium, folder gone) shows a message box
+# "OrvelBS" over the hidden saver, ends the run with status 1 once it is answered, and leaves the old object file as it was and no temporary file behind.
 # (The German texts for each reason are checked by the unit tests of the object file.)
 # The cases that need root (mounting a small tmpfs, a read-only bind mount, chattr +i) are
-# skipped with a message when that is not possible.
+# skipped with a message when that is not possible. A folder that takes no new files while the
+# file may be written gets the file written in place.
 source "${ORVEL_E2E_LIB:-$(dirname "$0")/lib.sh}"
 prog=$1
 
@@ -91,22 +91,38 @@ else
     echo "SKIP read_only: cannot make a read-only bind mount here (needs root)"
 fi
 
-# 3. A folder nobody may add files to (immutable), though the file itself is writable.
+# 3. A folder nobody may add files to (immutable), though the file itself is writable: the
+# file is written in place, the run ends normally and nothing else appears in the folder.
 locked="$E2E_DIR/locked"
 mkdir -p "$locked"
 write_cloud "$locked/cloud.dat" 3
 sum=$(sha256sum <"$locked/cloud.dat")
-if chattr +i "$locked" 2>/dev/null; then
-    run_failing_save locked_folder "$locked/cloud.dat"
-    chattr -i "$locked"
-    old_file_kept locked_folder "$locked/cloud.dat" "$sum"
-elif [ "$(id -u)" -ne 0 ]; then
-    chmod 0555 "$locked"
-    run_failing_save locked_folder "$locked/cloud.dat"
-    chmod 0755 "$locked"
-    old_file_kept locked_folder "$locked/cloud.dat" "$sum"
+inode=$(stat -c %i "$locked/cloud.dat")
+locked_ok=1
+if chattr +i "$locked" 2>/dev/null; then :
+elif [ "$(id -u)" -ne 0 ]; then chmod 0555 "$locked"
 else
     echo "SKIP locked_folder: chattr +i not supported here and root ignores chmod"
+    locked_ok=0
+fi
+if [ "$locked_ok" -eq 1 ]; then
+    kill "$E2E_XVFB_PID" 2>/dev/null
+    wait "$E2E_XVFB_PID" 2>/dev/null
+    e2e_start_xvfb
+    e2e_write_settings "Datei=$locked/cloud.dat" rotieren=True
+    e2e_start "$prog" /s
+    win=$(e2e_wait_window OrvelBS 30) || e2e_fail "locked_folder: no saver window"
+    sleep 1
+    xdotool key --window "$win" x 2>/dev/null
+    e2e_wait_exit "$E2E_PID" 30
+    chattr -i "$locked" 2>/dev/null
+    chmod 0755 "$locked"
+    [ "$E2E_STATUS" -eq 0 ] || e2e_fail "locked_folder: exit status $E2E_STATUS, not 0"
+    [ "$(sha256sum <"$locked/cloud.dat")" != "$sum" ] || e2e_fail "locked_folder: not saved"
+    [ "$(stat -c %i "$locked/cloud.dat")" = "$inode" ] || e2e_fail "locked_folder: file replaced"
+    [ "$(stat -c %s "$locked/cloud.dat")" -eq $((50 * 48)) ] || e2e_fail "locked_folder: size"
+    [ "$(ls -A "$locked" | wc -l)" -eq 1 ] || e2e_fail "locked_folder: extra files"
+    echo "locked_folder: written in place"
 fi
 
 # 4. The folder is moved away while the saver runs: nothing is written anywhere.

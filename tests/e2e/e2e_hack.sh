@@ -1,6 +1,7 @@
 #!/bin/bash
 # The saver as a screen-saver daemon's hack: a helper plays the daemon and makes a window,
-# OrvelBS /s draws into it (given as XSCREENSAVER_WINDOW, hex or decimal) and nowhere else,
+# OrvelBS -root (or /s) draws into it (given as XSCREENSAVER_WINDOW, hex or decimal, or as
+# -window-id, a settings tool's preview) and nowhere else,
 # opens no window of its own, follows the window's size, ends on SIGTERM with status 0 after
 # saving, and leaves the window alone; when the window is destroyed the run ends and saves.
 # An id that names no window ends the run untouched.
@@ -112,8 +113,11 @@ look() {
     [ $rc = 0 ] || e2e_fail "$name: the screen does not show the cloud in the host window only ($rc)"
 }
 
-run_in_host() { # ID_AS_GIVEN
-    XSCREENSAVER_WINDOW=$1 e2e_start "$PROGRAM" /s
+run_in_host() { # ID_AS_GIVEN [ARGS]: the daemon's form, -root unless told otherwise
+    local id=$1
+    shift
+    [ $# -gt 0 ] || set -- -root
+    XSCREENSAVER_WINDOW=$id e2e_start "$PROGRAM" "$@"
     SAVER=$E2E_PID
 }
 
@@ -137,16 +141,23 @@ xdotool windowsize "$HOST" 800 600
 look resized 100 80 800 600
 stop_and_check_saved "$inode"
 
-# The id in decimal, as some daemons give it.
+# The id in decimal, as some daemons give it, with the letter form of the command.
 inode=$(stat -c %i "$DATA")
-run_in_host "$((HOST))"
+run_in_host "$((HOST))" /s
 look decimal 100 80 800 600
+stop_and_check_saved "$inode"
+
+# A settings tool's preview: the window comes as -window-id, the daemon's variable unset.
+inode=$(stat -c %i "$DATA")
+e2e_start env -u XSCREENSAVER_WINDOW "$PROGRAM" /s -window-id "$HOST"
+SAVER=$E2E_PID
+look preview 100 80 800 600
 stop_and_check_saved "$inode"
 
 # An id that names no window (or no number): no drawing, no window, the file is left alone.
 for bad in 0x3fffff1 "fenster"; do
     inode=$(stat -c %i "$DATA")
-    XSCREENSAVER_WINDOW=$bad e2e_start "$PROGRAM" /s
+    XSCREENSAVER_WINDOW=$bad e2e_start "$PROGRAM" -root
     e2e_wait_exit "$E2E_PID" 20
     [ "$E2E_STATUS" = 1 ] || e2e_fail "XSCREENSAVER_WINDOW=$bad: exit status $E2E_STATUS"
     [ "$(stat -c %i "$DATA")" = "$inode" ] || e2e_fail "XSCREENSAVER_WINDOW=$bad: the file was written"

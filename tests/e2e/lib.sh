@@ -10,6 +10,7 @@ E2E_PIDS=()
 E2E_XVFB_PID=""
 E2E_PID=""
 E2E_STATUS=""
+E2E_FBDIR=""
 
 e2e_log() { echo "e2e: $*" >&2; }
 
@@ -74,11 +75,14 @@ e2e_start_window_manager() {
     e2e_fail "window manager $ORVEL_E2E_WM did not come up"
 }
 
+# The server keeps its frame buffer in a file (-fbdir): what is on the screen, pixel for pixel.
 e2e_start_xvfb() {
     local screen=${1:-1280x800x24} fdfile="$E2E_DIR/displayfd" n="" i
     : >"$fdfile"
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$fdfile" \
-        >"$E2E_DIR/xvfb.log" 2>&1 &
+    E2E_FBDIR="$E2E_DIR/framebuffer"
+    mkdir -p "$E2E_FBDIR"
+    Xvfb -displayfd 3 -screen 0 "$screen" -fbdir "$E2E_FBDIR" -nolisten tcp -noreset \
+        3>"$fdfile" >"$E2E_DIR/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
     for ((i = 0; i < 200; i++)); do
         n=$(tr -dc '0-9' <"$fdfile")
@@ -183,8 +187,15 @@ e2e_still_running() {
     kill -0 "$1" 2>/dev/null
 }
 
+# e2e_screenshot FILE: the screen as shown, read from the server's frame buffer. (xwd -root
+# composes its image window by window when windows have colormaps of their own, as every Qt
+# window has, and then leaves a window that lies wholly inside another one black.)
 e2e_screenshot() {
-    xwd -root -silent -display "$DISPLAY" | convert xwd:- "$1"
+    if [ -n "${E2E_FBDIR:-}" ] && [ -f "$E2E_FBDIR/Xvfb_screen0" ]; then
+        convert "xwd:$E2E_FBDIR/Xvfb_screen0" "$1"
+    else
+        xwd -root -silent -display "$DISPLAY" | convert xwd:- "$1"
+    fi
 }
 
 # e2e_pixel_count IMAGE R G B: how many pixels have exactly that colour.

@@ -1,7 +1,10 @@
 // Stored values that do not convert: a run's start-up refuses them with a German message that
 // names the key, and leaves nothing to be written; values that convert are taken as they are.
-#include "simulation/InitObjects.h"
+#include "FreshFolder.h"
+#include "run/InitObjects.h"
 #include "state/ObjectFile.h"
+
+#include "MemorySettings.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -53,7 +56,8 @@ Outcome Start(const std::string& key, const std::string& text, bool withFile,
 } // namespace
 
 TEST(BadSettings, EachKeyTakesOrRefusesEachText) {
-    const std::string file = ::testing::TempDir() + "orvel-bad-settings.dat";
+    const test::FreshFolder folder;
+    const std::string file = folder / "bad-settings.dat";
     const std::vector<ObjectRecord> table{{1e9, 0, 0, 0, 1, 0}, {-1e9, 0, 0, 0, -1, 0}};
     ASSERT_EQ(SaveObjectFile(file, table, 2).status, FileStatus::Ok);
 

@@ -1,5 +1,5 @@
+#include "simulation/Cloud.h"
 #include "simulation/FastPhysics.h"
-#include "simulation/InitObjects.h"
 #include "simulation/Physics.h"
 
 #include <chrono>

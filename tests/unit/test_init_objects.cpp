@@ -1,5 +1,9 @@
-#include "simulation/InitObjects.h"
+#include "run/InitObjects.h"
 
+#include "MemorySettings.h"
+#include "simulation/Cloud.h"
+
+#include "FreshFolder.h"
 #include "simulation/Physics.h"
 #include "state/ObjectFile.h"
 
@@ -150,13 +154,8 @@ TEST(InitObjects, NegativeMassWithMotionIsRefused) {
 
 class InitFromFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* tmp = std::getenv("TMPDIR");
-        path = std::string(tmp && *tmp ? tmp : "/tmp") + "/init-" + std::to_string(::getpid()) +
-               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".dat";
-    }
-    void TearDown() override { std::remove(path.c_str()); }
-    std::string path;
+    test::FreshFolder folder;
+    std::string path = folder / "cloud.dat";
 };
 
 TEST_F(InitFromFile, AnExistingFileGivesTheTable) {

@@ -1,3 +1,4 @@
+#include "FreshFolder.h"
 #include "state/ObjectFile.h"
 
 #include <csignal>
@@ -21,17 +22,6 @@ using Bytes = std::vector<unsigned char>;
 
 class ObjectFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/objfile-XXXXXX";
-        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-        dir = templ;
-    }
-    void TearDown() override {
-        ::chmod(dir.c_str(), 0700);
-        std::string cmd = "rm -rf '" + dir + "'";
-        [[maybe_unused]] int rc = std::system(cmd.c_str());
-    }
     std::string Path(const std::string& name) const { return dir + "/" + name; }
 
     static void Write(const std::string& path, const Bytes& b) {
@@ -68,7 +58,8 @@ protected:
         return t;
     }
 
-    std::string dir;
+    test::FreshFolder folder;
+    std::string dir = folder.path();
 };
 
 TEST_F(ObjectFileTest, RecordLayoutIsSixLittleEndianDoubles) {
@@ -183,7 +174,7 @@ TEST_F(ObjectFileTest, FailedWriteLeavesTheOldFileWhole) {
 
 TEST_F(ObjectFileTest, MissingFolderIsAWriteFailure) {
     const SaveResult r = SaveObjectFile(Path("no/such/folder/x.dat"), Table(2), 2);
-    EXPECT_EQ(r.status, FileStatus::WriteFailed);
+    EXPECT_EQ(r.status, FileStatus::FolderMissing);
     EXPECT_EQ(r.error, ENOENT);
     EXPECT_NE(DescribeFileError(r.status, r.error, Path("no/x.dat"), true).find("Ordner"),
               std::string::npos);
@@ -206,10 +197,9 @@ TEST_F(ObjectFileTest, PermissionDeniedLeavesTheOldFileWhole) {
     ASSERT_EQ(::chmod(Path("ro.dat").c_str(), 0444), 0);
     EXPECT_EQ(SaveObjectFile(Path("ro.dat"), Table(3), 3).status, FileStatus::NotWritable);
     EXPECT_EQ(Read(Path("ro.dat")), old);
-
-    ASSERT_EQ(::chmod(Path("ro.dat").c_str(), 0644), 0);
-    ASSERT_EQ(::chmod(dir.c_str(), 0555), 0); // a read-only folder: no temporary file
-    EXPECT_EQ(SaveObjectFile(Path("ro.dat"), Table(3), 3).status, FileStatus::WriteFailed);
+    ASSERT_EQ(::chmod(dir.c_str(), 0555), 0); // neither file nor folder may be written
+    EXPECT_EQ(SaveObjectFile(Path("ro.dat"), Table(3), 3).status, FileStatus::NotWritable);
+    EXPECT_EQ(SaveObjectFile(Path("new.dat"), Table(3), 3).status, FileStatus::WriteFailed);
     ::chmod(dir.c_str(), 0700);
     EXPECT_EQ(Read(Path("ro.dat")), old);
     EXPECT_EQ(Entries(), std::set<std::string>{"ro.dat"});

@@ -1,6 +1,8 @@
 #include "run/PasswordHash.h"
 #include "state/Settings.h"
 
+#include "MemorySettings.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -68,4 +70,37 @@ TEST(PasswordHash, ForeignStoredTextKeepsTheSaverLockedAndMatchesNothing) {
         EXPECT_FALSE(PasswordMatches(stored, stored));
         EXPECT_FALSE(PasswordMatches("", stored));
     }
+}
+
+// A stored hash may cost at most a few times what the program's own hashes cost; one that asks
+// for more passes or memory (or is not a hash at all) is refused before it is tried, so a
+// wrong password never keeps the check busy for minutes.
+TEST(PasswordHash, StoredHashesBeyondTheCostLimitAreRefusedUntried) {
+    const std::string tail = "$c29tZXNhbHRzb21lc2FsdA$YWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWE";
+    const struct {
+        std::string params;
+        bool tried;
+    } cases[] = {
+        {"$argon2id$v=19$m=65536,t=2,p=1", true},            // the program's own
+        {"$argon2id$v=19$m=262144,t=8,p=1", true},           // at the limit
+        {"$argon2i$v=19$m=32768,t=4,p=1", true},             // the older variant
+        {"$argon2id$v=19$m=262144,t=4294967295,p=1", false}, // passes
+        {"$argon2id$v=19$m=262145,t=2,p=1", false},          // memory
+        {"$argon2id$v=19$m=4294967295,t=2,p=1", false},
+        {"$argon2id$v=19$m=65536,t=9,p=1", false},
+        {"$argon2id$v=19$m=65536,t=2,p=4", false},                    // lanes the verifier has not
+        {"$argon2id$v=19$m=65536,t=99999999999999999999,p=1", false}, // does not fit a number
+        {"$argon2id$v=19$m=-1,t=2,p=1", false},
+        {"$argon2id$v=19$t=2,m=65536,p=1", false}, // another order
+        {"$scrypt$ln=20,r=8,p=1", false},
+    };
+    for (const auto& c : cases) {
+        const std::string stored = c.params + tail;
+        EXPECT_EQ(StoredHashProblem(stored).empty(), c.tried) << stored;
+        if (!c.tried) {
+            EXPECT_FALSE(PasswordMatches("Geheim-42", stored)) << stored;
+        }
+    }
+    EXPECT_EQ(StoredHashProblem(StoredGeheim()), "");
+    EXPECT_EQ(StoredHashProblem(""), "");
 }

@@ -1,5 +1,6 @@
 // A save killed before its rename leaves a temporary file; the next save clears such files
 // away without touching anything that might still be in use.
+#include "FreshFolder.h"
 #include "state/ObjectFile.h"
 
 #include <cstdlib>
@@ -32,9 +33,8 @@ pid_t DeadPid() {
 } // namespace
 
 TEST(SaveLeftovers, OnlyTemporariesOfEndedProcessesAreRemoved) {
-    char tmpl[] = "/tmp/orvel-leftovers-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    const fs::path dir = tmpl;
+    const test::FreshFolder folder;
+    const fs::path dir = folder.path();
     const std::string dead = std::to_string(DeadPid());
     const std::string alive = std::to_string(::getppid()); // a save under way elsewhere
     Touch(dir / (".OrvelBS-save-" + dead + "-aB3dE9"));    // a killed run's
@@ -58,5 +58,4 @@ TEST(SaveLeftovers, OnlyTemporariesOfEndedProcessesAreRemoved) {
     for (const auto& e : fs::directory_iterator(dir))
         if (e.path().filename().string().starts_with(".OrvelBS-save-")) ++temporaries;
     EXPECT_EQ(temporaries, 4); // none of them this save's own
-    fs::remove_all(dir);
 }

@@ -1,5 +1,7 @@
 #include "state/Settings.h"
 
+#include "MemorySettings.h"
+
 #include <gtest/gtest.h>
 
 using namespace orvel;

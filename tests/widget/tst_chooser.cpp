@@ -1,5 +1,9 @@
 #include "dialogs/ObjectFileChooser.h"
 
+#include "FakeSaveFileDialog.h"
+#include "MemorySettings.h"
+#include "RecordingMessageBox.h"
+
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>

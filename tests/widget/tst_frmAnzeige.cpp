@@ -2,6 +2,10 @@
 #include "dialogs/frmOptionen.h"
 #include "state/ObjectFile.h"
 
+#include "FakeSaveFileDialog.h"
+#include "MemorySettings.h"
+#include "RecordingMessageBox.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QLabel>

@@ -1,5 +1,9 @@
 #include "dialogs/frmOptionen.h"
 
+#include "FakeSaveFileDialog.h"
+#include "MemorySettings.h"
+#include "RecordingMessageBox.h"
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,11 +1,15 @@
-#include "run/PasswordHash.h"
 #include "dialogs/frmPWAbfrage.h"
 #include "dialogs/frmPWEingabe.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/SaveDialog.h"
 #include "platform/Services.h"
+#include "run/PasswordHash.h"
 #include "saver/frmBildschirm.h"
+
+#include "FakeSaveFileDialog.h"
+#include "MemorySettings.h"
+#include "RecordingMessageBox.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -120,6 +124,7 @@ private slots:
     void unlockEscapeDoesNothing();
     void unlockKeepsTextUntilTheCloseBoxDiscardsIt();
     void unlockEndsOnASignalsClose();
+    void unlockCheckLetsASignalsCloseThrough();
     void saverCloseRequestAsksForThePassword();
 };
 
@@ -364,6 +369,32 @@ void PasswordDialogs::unlockEndsOnASignalsClose() {
     prompt.Show();
     QCOMPARE(closes, 1);
     QVERIFY(!prompt.Dialog());
+}
+
+void PasswordDialogs::unlockCheckLetsASignalsCloseThrough() {
+    // A hash as costly as the program accepts keeps the check busy for a while; meanwhile the
+    // dialog's thread goes on with its events, so a stop by signal closes the dialog and the
+    // run ends at once instead of after the check.
+    Env e;
+    e.settings.values["Passwort"] = "$argon2id$v=19$m=262144,t=8,p=1$c29tZXNhbHRzb21lc2FsdA$"
+                                    "YWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWE";
+    e.m.Running = true;
+    QWidget owner;
+    frmPWAbfrage d(e.m, e.services, &owner);
+    auto* box = Child<QLineEdit>(d, "txtPasswort");
+    bool closedDuringCheck = false;
+    const int result = ExecWith(d, [&] {
+        QTest::keyClick(&d, Qt::Key_Tab);
+        Type(box, QStringLiteral("falsch"));
+        QTimer::singleShot(50, &d, [&] {
+            closedDuringCheck = !Child<QPushButton>(d, "cmdOK")->isEnabled();
+            d.close(); // what the stop by signal does to a modal dialog
+        });
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QVERIFY(closedDuringCheck);
+    QCOMPARE(result, int(QDialog::Rejected));
+    QVERIFY(e.m.Running); // nothing unlocked; the signal's handler ends the run
 }
 
 void PasswordDialogs::saverCloseRequestAsksForThePassword() {

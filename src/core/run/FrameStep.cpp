@@ -13,10 +13,12 @@ void UpdateLabels(ModSCR& m, DrawSurface& surface, const NumberLocale& loc) {
 }
 
 void StepFrame(ModSCR& m, PhysicsEngine& engine, DrawSurface& surface, const NumberLocale& loc) {
-    m.Extent = 0;
-    engine.VelocityPass(m);
+    StepPhysics(m, engine);
+    if (m.RotateView) {
+        m.Theta = m.FrameCounter / 5.0;
+        m.Phi = 0;
+    }
     surface.Clear();
-    PositionPass(m);
     DrawPass(m, surface);
     UpdateLabels(m, surface, loc);
     surface.Present();

@@ -6,8 +6,10 @@
 
 namespace orvel {
 
-// One frame of the saver: Extent := 0, velocity pass, clear, position pass, draw pass and
-// the two status labels, then the surface is told that the frame is complete.
+// One frame of the saver: the physics (Extent := 0, velocity pass, position pass), then with
+// RotateView the view turns by 0.2 rad per completed frame about Z (Theta := FrameCounter / 5,
+// Phi := 0), then clear, draw pass and the two status labels, and the surface is told that
+// the frame is complete.
 void StepFrame(ModSCR& m, PhysicsEngine& engine, DrawSurface& surface, const NumberLocale& loc);
 
 // The label update after the draw pass: the frame counter grows by one, lblRadius shows

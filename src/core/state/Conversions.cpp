@@ -170,4 +170,12 @@ std::string FormatScientific(double x, const NumberLocale& loc) {
     return mant + exs;
 }
 
+double DegreesToRadians(double degrees) {
+    return degrees * std::atan(1.0) / 45;
+}
+
+double RadiansToDegrees(double radians) {
+    return radians * 45 / std::atan(1.0);
+}
+
 } // namespace orvel

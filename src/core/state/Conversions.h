@@ -34,4 +34,9 @@ std::optional<bool> TextToBoolean(std::string_view text);
 // exponent's sign and at least two exponent digits. Non-finite values are written as words.
 std::string FormatScientific(double x, const NumberLocale& loc);
 
+// Angles between the dialog's degrees and the stored radians, through pi/4 = atan(1), the
+// product first and then the division: stored angles keep their last bits.
+double DegreesToRadians(double degrees);
+double RadiansToDegrees(double radians);
+
 } // namespace orvel

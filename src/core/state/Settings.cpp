@@ -2,19 +2,6 @@
 
 namespace orvel {
 
-std::optional<std::string> MemorySettings::Get(const std::string& key) {
-    ++reads;
-    ++readsOf[key];
-    auto it = values.find(key);
-    if (it == values.end()) return std::nullopt;
-    return it->second;
-}
-
-bool MemorySettings::Set(const std::string& key, const std::string& text) {
-    values[key] = text;
-    return true;
-}
-
 std::string ReadSetting(SettingsStore& s, const std::string& key, const std::string& defaultText) {
     auto v = s.Get(key);
     return v ? *v : defaultText;
@@ -29,6 +16,12 @@ std::string ReadSetting(SettingsStore& s, const std::string& key, double default
 std::string ReadSetting(SettingsStore& s, const std::string& key, bool defaultBool) {
     auto v = s.Get(key);
     return v ? *v : BooleanToText(defaultBool);
+}
+
+std::string ReadSetting(SettingsStore& s, const SettingDef& def, DefaultsOf whose,
+                        const NumberLocale& loc) {
+    auto v = s.Get(def.key);
+    return v ? *v : DefaultText(def, whose, loc);
 }
 
 bool WriteSetting(SettingsStore& s, const std::string& key, const std::string& text) {

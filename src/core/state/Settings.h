@@ -1,7 +1,7 @@
 #pragma once
 #include "state/Conversions.h"
+#include "state/SettingsTable.h"
 
-#include <map>
 #include <optional>
 #include <string>
 
@@ -16,35 +16,29 @@ public:
     virtual bool Set(const std::string& key, const std::string& text) = 0; // false: not stored
 };
 
-// A store in memory, for tests and tools.
-class MemorySettings : public SettingsStore {
-public:
-    std::optional<std::string> Get(const std::string& key) override;
-    bool Set(const std::string& key, const std::string& text) override;
-    std::map<std::string, std::string> values;
-    int reads = 0; // every Get, to show which keys a reader touched
-    std::map<std::string, int> readsOf;
-};
-
 // The stored text, or the default's text form when the key was never written.
 std::string ReadSetting(SettingsStore& s, const std::string& key, const std::string& defaultText);
 std::string ReadSetting(SettingsStore& s, const std::string& key, double defaultNumber,
                         const NumberLocale& loc);
 std::string ReadSetting(SettingsStore& s, const std::string& key, bool defaultBool);
+// The stored text, or the text form of the run's or the dialog's default from the table.
+std::string ReadSetting(SettingsStore& s, const SettingDef& def, DefaultsOf whose,
+                        const NumberLocale& loc);
 bool WriteSetting(SettingsStore& s, const std::string& key, const std::string& text);
 
+// The keys of the table, by name.
 namespace keys {
-inline const std::string Passwort = "Passwort";
-inline const std::string Datei = "Datei";
-inline const std::string Zeit = "Zeit";
-inline const std::string Masse = "Masse";
-inline const std::string Radius = "Radius";
-inline const std::string Rotieren = "rotieren";
-inline const std::string Linien = "Linien";
-inline const std::string Theta = "Theta";
-inline const std::string Phi = "Phi";
-inline const std::string Anzahl = "Anzahl";
-inline const std::string Lambda = "Lambda";
+inline const std::string& Passwort = settings::Passwort.key;
+inline const std::string& Datei = settings::Datei.key;
+inline const std::string& Zeit = settings::Zeit.key;
+inline const std::string& Masse = settings::Masse.key;
+inline const std::string& Radius = settings::Radius.key;
+inline const std::string& Rotieren = settings::Rotieren.key;
+inline const std::string& Linien = settings::Linien.key;
+inline const std::string& Theta = settings::Theta.key;
+inline const std::string& Phi = settings::Phi.key;
+inline const std::string& Anzahl = settings::Anzahl.key;
+inline const std::string& Lambda = settings::Lambda.key;
 } // namespace keys
 
 } // namespace orvel

@@ -2,7 +2,10 @@
 
 #include "platform/Fonts.h"
 #include "platform/ImageSurfaceQt.h"
+#include "platform/Labels.h"
 #include "rendering/Raster.h"
+#include "rendering/ViewerDraw.h"
+#include "simulation/Physics.h"
 #include "state/ObjectFile.h"
 
 #include <QFontDatabase>
@@ -36,19 +39,6 @@ QFont GreekFont() {
 
 QFont AngleFont() {
     return DesignSansFont(18);
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font,
-                  Qt::Alignment align) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setFont(font);
-    l->setAlignment(align | Qt::AlignVCenter);
-    l->setAttribute(Qt::WA_TranslucentBackground);
-    // A drag that starts on a label turns the view like one anywhere else.
-    l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    l->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    return l;
 }
 
 // A fallback font is often wider than the designed one; the label's font shrinks until the
@@ -87,10 +77,10 @@ frmAnzeige::frmAnzeige(ModSCR& m, Services& services, QWidget* owner)
     setPalette(pal);
 
     const QFont greek = GreekFont(), angle = AngleFont();
-    lblTheta = MakeLabel(this, "lblTheta", QStringLiteral("θ:"), greek, Qt::AlignLeft);
-    lblTheta2 = MakeLabel(this, "lblTheta2", QStringLiteral("0°"), angle, Qt::AlignRight);
-    lblPhi = MakeLabel(this, "lblPhi", QStringLiteral("φ:"), greek, Qt::AlignLeft);
-    lblPhi2 = MakeLabel(this, "lblPhi2", QStringLiteral("0°"), angle, Qt::AlignRight);
+    lblTheta = MakeOverlayLabel(this, "lblTheta", QStringLiteral("θ:"), greek, Qt::AlignLeft);
+    lblTheta2 = MakeOverlayLabel(this, "lblTheta2", QStringLiteral("0°"), angle, Qt::AlignRight);
+    lblPhi = MakeOverlayLabel(this, "lblPhi", QStringLiteral("φ:"), greek, Qt::AlignLeft);
+    lblPhi2 = MakeOverlayLabel(this, "lblPhi2", QStringLiteral("0°"), angle, Qt::AlignRight);
     PlaceLabels();
     FitFont(lblTheta, QStringLiteral("θ:"));
     FitFont(lblPhi, QStringLiteral("φ:"));

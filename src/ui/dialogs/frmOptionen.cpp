@@ -77,30 +77,36 @@ frmOptionen::frmOptionen(ModSCR& m, Services& services, QWidget* parent)
 frmOptionen::~frmOptionen() = default;
 
 void frmOptionen::Load() {
+    namespace k = settings;
     SettingsStore& s = services_.settings;
     const NumberLocale& loc = services_.locale;
+    auto read = [&](const SettingDef& def) { return ReadSetting(s, def, DefaultsOf::Dialog, loc); };
     // A stored angle that does not convert leaves the angle at 0.
-    m_.Theta = TextToNumber(ReadSetting(s, keys::Theta, 0.0, loc), loc).value_or(0.0);
-    m_.Phi = TextToNumber(ReadSetting(s, keys::Phi, 0.0, loc), loc).value_or(0.0);
+    m_.Theta = TextToNumber(read(k::Theta), loc).value_or(0.0);
+    m_.Phi = TextToNumber(read(k::Phi), loc).value_or(0.0);
 
     // The boxes show the stored texts as they are.
-    ui_->txtMasse->setText(QString::fromStdString(ReadSetting(s, keys::Masse, 5E+25, loc)));
-    ui_->txtAnzahl->setText(QString::fromStdString(ReadSetting(s, keys::Anzahl, 100.0, loc)));
-    ui_->txtRadius->setText(QString::fromStdString(ReadSetting(s, keys::Radius, 1E+15, loc)));
-    ui_->txtLambda->setText(QString::fromStdString(ReadSetting(s, keys::Lambda, 1.0, loc)));
-    ui_->txtZeit->setText(QString::fromStdString(ReadSetting(s, keys::Zeit, 2.0, loc)));
+    for (const NumberBox& b : TextBoxes()) b.box->setText(QString::fromStdString(read(b.def)));
 
-    ui_->chkRot->setChecked(TextToBoolean(ReadSetting(s, keys::Rotieren, false)).value_or(false));
+    ui_->chkRot->setChecked(TextToBoolean(read(k::Rotieren)).value_or(false));
     UpdateAngleBoxes();
-    ui_->chkLinien->setChecked(TextToBoolean(ReadSetting(s, keys::Linien, false)).value_or(false));
+    ui_->chkLinien->setChecked(TextToBoolean(read(k::Linien)).value_or(false));
+}
+
+std::vector<frmOptionen::NumberBox> frmOptionen::TextBoxes() const {
+    namespace k = settings;
+    return {{k::Masse, ui_->txtMasse},
+            {k::Anzahl, ui_->txtAnzahl},
+            {k::Radius, ui_->txtRadius},
+            {k::Lambda, ui_->txtLambda},
+            {k::Zeit, ui_->txtZeit}};
 }
 
 void frmOptionen::Activate() {
-    const double quarterPi = std::atan(1.0);
     ui_->txtTheta->setText(
-        QString::fromStdString(NumberToText(m_.Theta * 45 / quarterPi, services_.locale)));
+        QString::fromStdString(NumberToText(RadiansToDegrees(m_.Theta), services_.locale)));
     ui_->txtPhi->setText(
-        QString::fromStdString(NumberToText(m_.Phi * 45 / quarterPi, services_.locale)));
+        QString::fromStdString(NumberToText(RadiansToDegrees(m_.Phi), services_.locale)));
 }
 
 void frmOptionen::showEvent(QShowEvent* event) {
@@ -115,56 +121,57 @@ void frmOptionen::UpdateAngleBoxes() {
     ui_->txtPhi->setEnabled(fixedView);
 }
 
-std::optional<double> frmOptionen::NumberIn(QLineEdit* box, const char* field) {
+std::optional<double> frmOptionen::NumberIn(QLineEdit* box, const SettingDef& def) {
     const auto x = TextToNumber(TextOf(box), services_.locale);
-    if (x && std::isfinite(*x)) return x;
-    services_.messages.Warn(std::string("Bitte bei „") + field + "“ eine Zahl eingeben.");
+    if (x && std::isfinite(*x)) {
+        if (def.kind != SettingKind::Count) return x;
+        const double count = std::floor(*x);
+        if (count >= def.min && count <= def.max) return count;
+        return Refuse(box, "Bitte bei „" + def.label + "“ eine Zahl " +
+                               RangeText(def, services_.locale) + " eingeben.");
+    }
+    return Refuse(box, "Bitte bei „" + def.label + "“ eine Zahl eingeben.");
+}
+
+std::nullopt_t frmOptionen::Refuse(QLineEdit* box, const std::string& warning) {
+    services_.messages.Warn(warning);
     box->setFocus(Qt::OtherFocusReason);
     box->selectAll();
     return std::nullopt;
 }
 
 void frmOptionen::OnOK() {
+    namespace k = settings;
     // Every box is converted before anything is written, so a bad entry stores nothing.
-    const auto masse = NumberIn(ui_->txtMasse, "Masse eines Objekts");
+    const auto masse = NumberIn(ui_->txtMasse, k::Masse);
     if (!masse) return;
-    const auto anzahl = NumberIn(ui_->txtAnzahl, "Anzahl der Objekte");
+    const auto anzahl = NumberIn(ui_->txtAnzahl, k::Anzahl);
     if (!anzahl) return;
-    const double count = std::floor(*anzahl);
-    if (count < 1 || count > 32767) {
-        services_.messages.Warn(
-            "Bitte bei „Anzahl der Objekte“ eine Zahl von 1 bis 32767 eingeben.");
-        ui_->txtAnzahl->setFocus(Qt::OtherFocusReason);
-        ui_->txtAnzahl->selectAll();
-        return;
-    }
-    const auto zeit = NumberIn(ui_->txtZeit, "Berechnungsintervall");
+    const auto zeit = NumberIn(ui_->txtZeit, k::Zeit);
     if (!zeit) return;
-    const auto lambda = NumberIn(ui_->txtLambda, "Dichte/kritische Dichte");
+    const auto lambda = NumberIn(ui_->txtLambda, k::Lambda);
     if (!lambda) return;
-    const auto radius = NumberIn(ui_->txtRadius, "Anfangsradius");
+    const auto radius = NumberIn(ui_->txtRadius, k::Radius);
     if (!radius) return;
-    const auto theta = NumberIn(ui_->txtTheta, "Theta");
+    const auto theta = NumberIn(ui_->txtTheta, k::Theta);
     if (!theta) return;
-    const auto phi = NumberIn(ui_->txtPhi, "Phi");
+    const auto phi = NumberIn(ui_->txtPhi, k::Phi);
     if (!phi) return;
-
-    // Degrees to radians: the product first, then the division.
-    const double quarterPi = std::atan(1.0);
-    const double thetaRad = *theta * quarterPi / 45;
-    const double phiRad = *phi * quarterPi / 45;
 
     const NumberLocale& loc = services_.locale;
     SettingsStore& s = services_.settings;
-    bool stored = WriteSetting(s, keys::Masse, NumberToText(*masse, loc));
-    stored &= WriteSetting(s, keys::Anzahl, NumberToText(count, loc));
-    stored &= WriteSetting(s, keys::Radius, NumberToText(*radius, loc));
-    stored &= WriteSetting(s, keys::Lambda, NumberToText(*lambda, loc));
-    stored &= WriteSetting(s, keys::Zeit, NumberToText(*zeit, loc));
-    stored &= WriteSetting(s, keys::Rotieren, BooleanToText(ui_->chkRot->isChecked()));
-    stored &= WriteSetting(s, keys::Linien, BooleanToText(ui_->chkLinien->isChecked()));
-    stored &= WriteSetting(s, keys::Theta, NumberToText(thetaRad, loc));
-    stored &= WriteSetting(s, keys::Phi, NumberToText(phiRad, loc));
+    auto write = [&](const SettingDef& def, double value) {
+        return WriteSetting(s, def.key, StoredText(def, value, loc));
+    };
+    bool stored = write(k::Masse, *masse);
+    stored &= write(k::Anzahl, *anzahl);
+    stored &= write(k::Radius, *radius);
+    stored &= write(k::Lambda, *lambda);
+    stored &= write(k::Zeit, *zeit);
+    stored &= write(k::Rotieren, ui_->chkRot->isChecked());
+    stored &= write(k::Linien, ui_->chkLinien->isChecked());
+    stored &= write(k::Theta, DegreesToRadians(*theta));
+    stored &= write(k::Phi, DegreesToRadians(*phi));
     if (!stored) {
         // The dialog stays open so that the entries are not lost.
         services_.messages.Warn("Die Einstellungen konnten nicht gespeichert werden.");
@@ -174,14 +181,13 @@ void frmOptionen::OnOK() {
 }
 
 void frmOptionen::OnAnzeigen() {
-    const auto theta = NumberIn(ui_->txtTheta, "Theta");
+    const auto theta = NumberIn(ui_->txtTheta, settings::Theta);
     if (!theta) return;
-    const auto phi = NumberIn(ui_->txtPhi, "Phi");
+    const auto phi = NumberIn(ui_->txtPhi, settings::Phi);
     if (!phi) return;
-    const double quarterPi = std::atan(1.0);
     m_.VelocityLines = ui_->chkLinien->isChecked();
-    m_.Theta = *theta * quarterPi / 45;
-    m_.Phi = *phi * quarterPi / 45;
+    m_.Theta = DegreesToRadians(*theta);
+    m_.Phi = DegreesToRadians(*phi);
     if (showViewer) showViewer();
     Activate(); // the viewer may have turned the view
 }

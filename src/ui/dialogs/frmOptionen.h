@@ -1,11 +1,13 @@
 #pragma once
 #include "platform/Services.h"
 #include "state/ModSCR.h"
+#include "state/SettingsTable.h"
 
 #include <QDialog>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QLineEdit;
 
@@ -38,9 +40,17 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // A box that shows a stored text as it is, and the setting it holds.
+    struct NumberBox {
+        const SettingDef& def;
+        QLineEdit* box;
+    };
+    std::vector<NumberBox> TextBoxes() const;
     void UpdateAngleBoxes();
-    // The box's number, or no value after a warning naming the field and focusing the box.
-    std::optional<double> NumberIn(QLineEdit* box, const char* field);
+    // The box's number (a count: its whole part, within the setting's range), or no value
+    // after a warning naming the field and focusing the box.
+    std::optional<double> NumberIn(QLineEdit* box, const SettingDef& def);
+    std::nullopt_t Refuse(QLineEdit* box, const std::string& warning);
 
     ModSCR& m_;
     Services& services_;

@@ -1,7 +1,7 @@
 #include "dialogs/frmPWAbfrage.h"
 
+#include "dialogs/PasswordCheck.h"
 #include "platform/DialogSupport.h"
-#include "run/PasswordHash.h"
 #include "ui_frmPWAbfrage.h"
 
 #include <QKeyEvent>
@@ -27,9 +27,15 @@ frmPWAbfrage::~frmPWAbfrage() = default;
 
 void frmPWAbfrage::cmdOK_Click() {
     const TypedPassword typed(ui_->txtPasswort->text());
-    if (PasswordMatches(typed.view(),
-                        ReadSetting(services_.settings, keys::Passwort, std::string())))
-        m_.Running = false;
+    // The check runs aside, so a stop by signal still ends the run while it is busy; a closed
+    // dialog (that stop) abandons it.
+    ui_->cmdOK->setEnabled(false);
+    const std::optional<bool> matched = CheckPasswordAside(
+        typed.view(), ReadSetting(services_.settings, keys::Passwort, std::string()),
+        [this] { return !isVisible(); });
+    ui_->cmdOK->setEnabled(true);
+    if (!matched) return;
+    if (*matched) m_.Running = false;
     accept();
 }
 

@@ -1,7 +1,7 @@
 #include "platform/HostWindow.h"
 
+#include "platform/Labels.h"
 #include "rendering/Raster.h"
-#include "saver/frmBildschirm.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <set>
+#include <utility>
 #include <vector>
 
 // Xlib last: its macros (None, Bool, Status, KeyPress, ...) would break the Qt headers.
@@ -17,51 +20,7 @@
 
 namespace orvel {
 
-std::optional<unsigned long> ParseWindowId(std::string_view text) {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    int base = 10;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        base = 16;
-        text.remove_prefix(2);
-    }
-    if (text.empty()) return std::nullopt;
-    std::uint64_t value = 0;
-    for (char c : text) {
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            return std::nullopt;
-        // X resource ids are 32-bit values; a longer number is no window.
-        value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
-        if (value > 0xffffffffu) return std::nullopt;
-    }
-    if (value == 0) return std::nullopt;
-    return static_cast<unsigned long>(value);
-}
-
 namespace {
-
-// Errors on the host connection are answered here instead of ending the process (Xlib's
-// default): a destroyed host window only ends the drawing. Errors of other connections go to
-// the handler that was there before. One host connection exists at a time.
-Display* g_hostDisplay = nullptr;
-bool g_hostGone = false;
-XErrorHandler g_previousHandler = nullptr;
-
-int OnXError(Display* d, XErrorEvent* e) {
-    if (d == g_hostDisplay) {
-        if (e->error_code == BadWindow || e->error_code == BadDrawable) g_hostGone = true;
-        return 0;
-    }
-    return g_previousHandler ? g_previousHandler(d, e) : 0;
-}
 
 // One colour channel of a TrueColor visual: where its bits sit and how many there are.
 struct Channel {
@@ -77,7 +36,86 @@ struct Channel {
     }
 };
 
+// The one connection that every host window of the process is drawn over. Errors on it are
+// answered here instead of ending the process (Xlib's default): a destroyed window only ends
+// the drawing into it, and a lost server ends the run, which then saves. Errors of other
+// connections go to the handler that was there before.
+struct HostDisplay {
+    Display* dpy = nullptr;
+    bool lost = false;                          // the server went away: no Xlib call on it
+    std::set<Window> gone;                      // destroyed windows
+    std::map<Window, std::pair<int, int>> size; // the last size the server told of
+    int users = 0;
+};
+HostDisplay g_host;
+XErrorHandler g_previousHandler = nullptr;
+
+int OnXError(Display* d, XErrorEvent* e) {
+    if (d == g_host.dpy) {
+        if (e->error_code == BadWindow || e->error_code == BadDrawable)
+            g_host.gone.insert(static_cast<Window>(e->resourceid));
+        return 0;
+    }
+    return g_previousHandler ? g_previousHandler(d, e) : 0;
+}
+
+int OnXIOError(Display*) {
+    g_host.lost = true;
+    return 0;
+}
+
+void OnXIOErrorExit(Display*, void*) {
+    // Returning (instead of Xlib's exit) leaves the connection dead but the process alive.
+    g_host.lost = true;
+}
+
+Display* UseHostDisplay(std::string& error) {
+    if (!g_host.dpy) {
+        g_host = HostDisplay{};
+        g_host.dpy = XOpenDisplay(nullptr);
+        if (!g_host.dpy) {
+            error = "Keine Verbindung zum X-Server.";
+            return nullptr;
+        }
+        g_previousHandler = XSetErrorHandler(OnXError);
+        XSetIOErrorHandler(OnXIOError);
+        XSetIOErrorExitHandler(g_host.dpy, OnXIOErrorExit, nullptr);
+    }
+    ++g_host.users;
+    return g_host.dpy;
+}
+
+void ReleaseHostDisplay() {
+    if (--g_host.users > 0) return;
+    // A dead connection is left alone: Xlib may not be called on it any more.
+    if (!g_host.lost) XCloseDisplay(g_host.dpy);
+    XSetErrorHandler(g_previousHandler);
+    g_host = HostDisplay{};
+}
+
+// Every pending event of the connection, sorted to the window it is about.
+void PumpHostDisplay() {
+    if (g_host.lost) return;
+    while (!g_host.lost && XPending(g_host.dpy) > 0) {
+        XEvent ev;
+        XNextEvent(g_host.dpy, &ev);
+        if (ev.type == ConfigureNotify)
+            g_host.size[ev.xconfigure.window] = {ev.xconfigure.width, ev.xconfigure.height};
+        else if (ev.type == DestroyNotify)
+            g_host.gone.insert(ev.xdestroywindow.window);
+    }
+}
+
 } // namespace
+
+bool HostWindowSurface::BufferSizeAllowed(int width, int height) {
+    return width <= kMaxSide && height <= kMaxSide &&
+           static_cast<long long>(width) * height <= kMaxPixels;
+}
+
+bool HostWindowSurface::ConnectionLost() {
+    return g_host.lost;
+}
 
 struct HostWindowSurface::Connection {
     Display* dpy = nullptr;
@@ -89,46 +127,54 @@ struct HostWindowSurface::Connection {
     bool direct = false; // the image's pixels are the back buffer's own
     Channel red{0}, green{0}, blue{0};
 
+    bool Usable() const { return !g_host.lost && !g_host.gone.count(window); }
     void DropImage() {
         if (!image) return;
         if (direct) image->data = nullptr; // the back buffer's pixels are not Xlib's to free
-        XDestroyImage(image);
+        XDestroyImage(image);              // client memory only: safe on a dead connection
         image = nullptr;
     }
     ~Connection() {
         if (!dpy) return;
         DropImage();
-        if (gc) XFreeGC(dpy, gc);
-        // Only the connection is closed; the window is the host's.
-        XCloseDisplay(dpy);
-        XSetErrorHandler(g_previousHandler);
-        g_hostDisplay = nullptr;
+        if (!g_host.lost) {
+            if (gc) XFreeGC(dpy, gc);
+            // The window is the host's: only our interest in its events goes.
+            if (window && !g_host.gone.count(window)) XSelectInput(dpy, window, NoEventMask);
+            XSync(dpy, False);
+        }
+        g_host.gone.erase(window);
+        g_host.size.erase(window);
+        ReleaseHostDisplay();
     }
 };
 
 std::unique_ptr<HostWindowSurface> HostWindowSurface::Open(unsigned long window, double dpi,
                                                            std::string& error) {
     auto x = std::make_unique<Connection>();
-    x->dpy = XOpenDisplay(nullptr);
-    if (!x->dpy) {
-        error = "Keine Verbindung zum X-Server.";
-        return nullptr;
-    }
-    g_hostDisplay = x->dpy;
-    g_hostGone = false;
-    g_previousHandler = XSetErrorHandler(OnXError);
+    x->dpy = UseHostDisplay(error);
+    if (!x->dpy) return nullptr;
 
+    if (window == 0) window = DefaultRootWindow(x->dpy);
     char id[32];
     std::snprintf(id, sizeof id, "0x%lx", window);
     x->window = static_cast<Window>(window);
+    g_host.gone.erase(x->window);
     XWindowAttributes attrs{};
-    if (!XGetWindowAttributes(x->dpy, x->window, &attrs) || g_hostGone) {
+    if (!XGetWindowAttributes(x->dpy, x->window, &attrs) || !x->Usable()) {
         error = std::string("Das Fenster ") + id + " gibt es nicht.";
         return nullptr;
     }
     if (attrs.c_class != InputOutput || !attrs.visual ||
         (attrs.visual->c_class != TrueColor && attrs.visual->c_class != DirectColor)) {
         error = std::string("In das Fenster ") + id + " kann nicht gezeichnet werden.";
+        return nullptr;
+    }
+    if (!BufferSizeAllowed(attrs.width, attrs.height)) {
+        error = std::string("Das Fenster ") + id + " ist mit " + std::to_string(attrs.width) +
+                " × " + std::to_string(attrs.height) + " Bildpunkten zu groß (höchstens " +
+                std::to_string(kMaxSide) + " je Seite und " + std::to_string(kMaxPixels) +
+                " Bildpunkte).";
         return nullptr;
     }
     x->visual = attrs.visual;
@@ -142,7 +188,7 @@ std::unique_ptr<HostWindowSurface> HostWindowSurface::Open(unsigned long window,
     XSelectInput(x->dpy, x->window, StructureNotifyMask);
     x->gc = XCreateGC(x->dpy, x->window, 0, nullptr);
     XSync(x->dpy, False);
-    if (g_hostGone) {
+    if (!x->Usable()) {
         error = std::string("Das Fenster ") + id + " gibt es nicht.";
         return nullptr;
     }
@@ -157,13 +203,23 @@ HostWindowSurface::HostWindowSurface(std::unique_ptr<Connection> x, double dpi)
 HostWindowSurface::~HostWindowSurface() = default;
 
 bool HostWindowSurface::HostGone() const {
-    return g_hostGone;
+    return !x_->Usable() || tooLarge_;
+}
+
+unsigned long HostWindowSurface::WindowId() const {
+    return x_->window;
 }
 
 void HostWindowSurface::Resize(int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);
     x_->DropImage();
+    if (!BufferSizeAllowed(width, height)) {
+        // The window grew past what a back buffer may take: the drawing into it ends.
+        tooLarge_ = true;
+        buffer_ = QImage();
+        return;
+    }
     buffer_ = QImage(width, height, QImage::Format_RGB32);
     const int dpm = static_cast<int>(dpi_ / 0.0254 + 0.5);
     buffer_.setDotsPerMeterX(dpm);
@@ -193,19 +249,12 @@ void HostWindowSurface::Resize(int width, int height) {
 }
 
 void HostWindowSurface::FollowHost() {
-    int width = buffer_.width(), height = buffer_.height();
-    while (!g_hostGone && XPending(x_->dpy) > 0) {
-        XEvent ev;
-        XNextEvent(x_->dpy, &ev);
-        if (ev.type == ConfigureNotify && ev.xconfigure.window == x_->window) {
-            width = ev.xconfigure.width;
-            height = ev.xconfigure.height;
-        } else if (ev.type == DestroyNotify && ev.xdestroywindow.window == x_->window) {
-            g_hostGone = true;
-        }
-    }
-    if (!g_hostGone && (width != buffer_.width() || height != buffer_.height()))
-        Resize(width, height);
+    PumpHostDisplay();
+    if (HostGone()) return;
+    const auto it = g_host.size.find(x_->window);
+    if (it == g_host.size.end()) return;
+    const auto [width, height] = it->second;
+    if (width != buffer_.width() || height != buffer_.height()) Resize(width, height);
 }
 
 void HostWindowSurface::Clear() {
@@ -219,7 +268,7 @@ void HostWindowSurface::SetLabels(const std::string& frameCounter, const std::st
 }
 
 void HostWindowSurface::Present() {
-    if (g_hostGone || !x_->image) return;
+    if (HostGone() || !x_->image) return;
     {
         // Over the frame, as the saver window's labels lie over its drawing.
         QPainter p(&buffer_);
@@ -245,7 +294,9 @@ void HostWindowSurface::Present() {
     }
     XPutImage(x_->dpy, x_->window, x_->gc, img, 0, 0, 0, 0, static_cast<unsigned>(img->width),
               static_cast<unsigned>(img->height));
-    XFlush(x_->dpy);
+    // Wait until the server has drawn it, so that frames never pile up in its queue while
+    // the run goes on computing.
+    XSync(x_->dpy, False);
 }
 
 } // namespace orvel

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ImageSurfaceQt.h"
+#include "run/WindowId.h"
 
 #include <QImage>
 #include <QString>
@@ -10,17 +11,14 @@
 
 namespace orvel {
 
-// The window id a screen-saver daemon passes in XSCREENSAVER_WINDOW: "0x" and hex digits, or
-// decimal digits; surrounding blanks are allowed, anything else (and 0) is no window.
-std::optional<unsigned long> ParseWindowId(std::string_view text);
-
 // Draws the saver into a window that belongs to someone else (a screen-saver daemon): a back
 // buffer the size of that window, the two labels painted into it, shown with XPutImage over
-// a connection of its own. It follows the window's size, takes no input and never changes
-// or destroys the window.
+// the process's one host connection (shared by every host window it draws into). It follows the
+// window's size, takes no input and never changes or destroys the window.
 class HostWindowSurface : public ImageSurface {
 public:
     // Null, with the reason in error, when the window does not exist or cannot be drawn into.
+    // Window 0 is the display's root window.
     // dpi sizes the labels' font and boxes.
     static std::unique_ptr<HostWindowSurface> Open(unsigned long window, double dpi,
                                                    std::string& error);
@@ -32,7 +30,18 @@ public:
     void SetLabels(const std::string& frameCounter, const std::string& extent) override;
     void Present() override;
 
-    bool HostGone() const; // the window was destroyed: nothing more can be shown
+    // The window was destroyed, grew too large for a back buffer, or the server went away:
+    // nothing more can be shown.
+    bool HostGone() const;
+    unsigned long WindowId() const;
+    // The X server went away (the connection is dead; the process goes on to save).
+    static bool ConnectionLost();
+
+    // The back buffer's bound: a window larger than this is refused, since its buffer (and
+    // the image sent to the server) would take gigabytes.
+    static constexpr int kMaxSide = 16384;
+    static constexpr long long kMaxPixels = 40LL * 1000 * 1000;
+    static bool BufferSizeAllowed(int width, int height);
 
 private:
     struct Connection;
@@ -42,6 +51,7 @@ private:
 
     std::unique_ptr<Connection> x_;
     double dpi_;
+    bool tooLarge_ = false;
     QString nummer_ = QStringLiteral("0"), radius_ = QStringLiteral("0");
 };
 

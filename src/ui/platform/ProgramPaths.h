@@ -10,7 +10,7 @@ struct ProgramPaths {
     std::string dataFolder; // per-user data folder, for an installed program
 
     // The run's and the viewer's default for "Datei": the program's folder, its name, ".dat";
-    // the per-user data folder instead when the program's folder is not writable.
+    // the per-user data folder instead when the program's folder belongs to the system.
     std::string RunDefaultDataFile() const;
     // The chooser's default: the same folder with the program title "OrvelBS".
     std::string ChooserDefaultDataFile() const;
@@ -18,5 +18,11 @@ struct ProgramPaths {
 
     static ProgramPaths FromApplication(); // needs a QCoreApplication
 };
+
+// True when data must not be written beside a program in this folder: it is not the user's own
+// (not writable, or owned by someone else), it lies in a system tree (/usr, /opt, ...), or it is
+// the bin/, sbin/ or libexec/ folder of some install prefix. Root owns /usr/bin and may write
+// there, so ownership and write access alone do not tell an installed program from a portable one.
+bool FolderBelongsToSystem(const std::string& folder);
 
 } // namespace orvel

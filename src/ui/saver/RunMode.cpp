@@ -1,107 +1,125 @@
 #include "saver/RunMode.h"
 
-#include "run/FrameStep.h"
 #include "platform/HostWindow.h"
-#include "saver/ScreenSet.h"
 #include "platform/SignalStop.h"
-#include "simulation/InitObjects.h"
-#include "state/ObjectFile.h"
+#include "run/SaverRun.h"
+#include "saver/ScreenSet.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <thread>
 
 namespace orvel {
 namespace {
 
-// How a run shows its warnings: a message box on the saver's own screens, standard error
-// where nobody can answer a box (stopped by a signal, or drawing for a screen-saver daemon,
-// which logs it).
-struct RunOutput {
-    DrawSurface& surface;
-    bool boxes;                      // message boxes may be shown
-    std::function<void()> hide;      // before a box: the saver's windows go
-    std::function<bool()> hostEnded; // the surface cannot show anything any more
+// The Qt side of a run: one pass over the window events between frames, and warnings as a
+// message box on the saver's own screens or on standard error where nobody can answer a box
+// (stopped by a signal, or drawing for a screen-saver daemon, which logs it).
+class QtRunHost final : public RunHost {
+public:
+    QtRunHost(Services& services, DrawSurface& surface, bool boxes, std::function<void()> hide,
+              std::function<bool()> hostGone, long delayMicroseconds)
+        : services_(services), surface_(surface), boxes_(boxes), hide_(std::move(hide)),
+          hostGone_(std::move(hostGone)), delay_(delayMicroseconds) {}
+
+    DrawSurface& Surface() override { return surface_; }
+    void PumpEvents() override {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (delay_ > 0) Pause();
+    }
+    // A signal, or the daemon destroyed its window: the run is over, like a stop.
+    bool Ended() override { return SignalStop::Received() || (hostGone_ && hostGone_()); }
+    void Tell(const std::string& text) override {
+        if (boxes_ && !SignalStop::Received()) {
+            if (hide_) hide_(); // before a box: the saver's windows go
+            services_.messages.Warn(text);
+        } else {
+            std::fprintf(stderr, "OrvelBS: %s\n", text.c_str());
+        }
+    }
+
+private:
+    // The pause between frames. A signal cuts it short (it interrupts the sleep; the slices
+    // bound the wait when it came just before).
+    void Pause() const {
+        using namespace std::chrono;
+        const auto until = steady_clock::now() + microseconds(delay_);
+        while (!SignalStop::Received()) {
+            const auto left = until - steady_clock::now();
+            if (left <= steady_clock::duration::zero()) break;
+            std::this_thread::sleep_for(std::min<steady_clock::duration>(left, milliseconds(50)));
+        }
+    }
+
+    Services& services_;
+    DrawSurface& surface_;
+    bool boxes_;
+    std::function<void()> hide_;
+    std::function<bool()> hostGone_;
+    long delay_;
 };
 
-void Tell(Services& services, const RunOutput& out, const std::string& text) {
-    if (out.boxes && !SignalStop::Received()) {
-        if (out.hide) out.hide();
-        services.messages.Warn(text);
-    } else {
-        std::fprintf(stderr, "OrvelBS: %s\n", text.c_str());
-    }
-}
-
-// Fill the table, frames until Running is cleared, write the table back.
-int RunFrames(ModSCR& m, Services& services, const RunOutput& out) {
-    InitContext ctx{services.settings, services.locale, services.paths.RunDefaultDataFile(),
-                    [&](const std::string& p) { return services.files.FileExists(p); }};
-    const InitResult init = InitObjects(m, ctx);
-    if (!init.ok) {
-        Tell(services, out, init.message);
-        return 1;
-    }
-
-    auto engine = MakeShippedPhysics();
-    engine->Prepare(m);
-    while (m.Running) {
-        StepFrame(m, *engine, out.surface, services.locale);
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (SignalStop::Received()) m.Running = false;
-        // The daemon destroyed its window: the run is over, like a stop.
-        if (out.hostEnded && out.hostEnded()) m.Running = false;
-    }
-
-    const SaveResult saved = SaveObjectFile(m.DataFilePath, m.Objects, m.ObjectCount);
-    if (saved.status != FileStatus::Ok) {
-        Tell(services, out, DescribeFileError(saved.status, saved.error, m.DataFilePath, true));
-        return 1;
-    }
-    return 0;
+int RunFrames(ModSCR& m, Services& services, QtRunHost host) {
+    SaverRun run(
+        m, InitContext{services.settings, services.locale, services.paths.RunDefaultDataFile(),
+                       [&](const std::string& p) { return services.files.FileExists(p); }});
+    return RunUntilStopped(run, host);
 }
 
 // Drawing into the window a screen-saver daemon made: no input, no password (the daemon
 // locks the screen), the stop comes as a signal.
-int RunInHostWindow(ModSCR& m, Services& services, const char* id) {
-    const std::optional<unsigned long> window = ParseWindowId(id);
-    std::string error;
+int RunInHostWindow(ModSCR& m, Services& services, const RunRequest& request) {
+    std::string error = request.badWindow;
     std::unique_ptr<HostWindowSurface> host;
-    if (window) {
+    if (error.empty()) {
         QScreen* screen = QGuiApplication::primaryScreen();
-        host =
-            HostWindowSurface::Open(*window, screen ? screen->logicalDotsPerInch() : 96.0, error);
-    } else {
-        error = "Das ist keine Fensternummer.";
+        host = HostWindowSurface::Open(request.window, screen ? screen->logicalDotsPerInch() : 96.0,
+                                       error);
     }
     if (!host) {
-        std::fprintf(stderr, "OrvelBS: XSCREENSAVER_WINDOW=%s: %s\n", id, error.c_str());
+        std::fprintf(stderr, "OrvelBS: %s: %s\n", request.windowSource.c_str(), error.c_str());
         return 1;
     }
     HostWindowSurface* h = host.get();
-    return RunFrames(m, services, {*host, false, {}, [h] { return h->HostGone(); }});
+    const std::string& source = request.windowSource;
+    auto gone = [h, &source] {
+        if (!h->HostGone()) return false;
+        // The run ends as after a stop and saves; the daemon's log says why.
+        if (HostWindowSurface::ConnectionLost())
+            std::fprintf(stderr, "OrvelBS: Die Verbindung zum X-Server ist abgebrochen.\n");
+        else if (h->Buffer().isNull())
+            std::fprintf(stderr, "OrvelBS: %s: Das Fenster ist zu groß geworden.\n",
+                         source.c_str());
+        return true;
+    };
+    return RunFrames(m, services,
+                     QtRunHost(services, *host, false, {}, gone, request.delayMicroseconds));
 }
 
 } // namespace
 
-int RunSaver(ModSCR& m, Services& services) {
-    m.Running = true;
+int RunSaver(ModSCR& m, Services& services, const RunRequest& request) {
     SignalStop stopOnSignal([&] {
         m.Running = false;
         // A modal dialog (the unlock question) holds the event loop: close it so the run can end.
         while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
     });
 
-    const char* host = std::getenv("XSCREENSAVER_WINDOW");
-    if (host && *host) return RunInHostWindow(m, services, host);
+    if (request.hostWindow) return RunInHostWindow(m, services, request);
 
     ScreenSet screens(m, services);
     screens.Show();
-    return RunFrames(m, services, {screens, true, [&] { screens.Hide(); }, {}});
+    return RunFrames(
+        m, services,
+        QtRunHost(
+            services, screens, true, [&] { screens.Hide(); }, {}, request.delayMicroseconds));
 }
 
 } // namespace orvel

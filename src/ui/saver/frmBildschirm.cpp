@@ -1,7 +1,7 @@
 #include "saver/frmBildschirm.h"
 
+#include "platform/Labels.h"
 #include "run/PasswordHash.h"
-#include "platform/Fonts.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -11,35 +11,8 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
-#include <cmath>
 
 namespace orvel {
-namespace {
-
-QLabel* MakeLabel(QWidget* parent, const char* name, Qt::Alignment align) {
-    auto* l = new QLabel(QStringLiteral("0"), parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setFont(SaverLabelFont());
-    l->setAlignment(align | Qt::AlignVCenter);
-    l->setAttribute(Qt::WA_TranslucentBackground);
-    l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    l->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    return l;
-}
-
-} // namespace
-
-QFont SaverLabelFont() {
-    return DesignSansFont(24);
-}
-
-SaverLabelBoxes SaverLabelGeometry(double dpiX, double dpiY) {
-    const double tx = dpiX / 1440.0, ty = dpiY / 1440.0; // 1440 twips to the inch
-    const int h = static_cast<int>(std::lround(615 * ty));
-    return {QRect(0, 0, static_cast<int>(std::lround(1815 * tx)), h),
-            QRect(0, h, static_cast<int>(std::lround(2655 * tx)), h)};
-}
-
 // Not managed by the window manager (override-redirect on X11), like any screen saver: it
 // covers panels and docks, has no task-bar entry, and no window manager can stack anything
 // of its own above it or take the focus from it.
@@ -56,8 +29,10 @@ frmBildschirm::frmBildschirm(ModSCR& m, Services& services, QWidget* parent)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);
-    lblNummer = MakeLabel(this, "lblNummer", Qt::AlignHCenter);
-    lblRadius = MakeLabel(this, "lblRadius", Qt::AlignLeft);
+    lblNummer = MakeOverlayLabel(this, "lblNummer", QStringLiteral("0"), SaverLabelFont(),
+                                 Qt::AlignHCenter);
+    lblRadius =
+        MakeOverlayLabel(this, "lblRadius", QStringLiteral("0"), SaverLabelFont(), Qt::AlignLeft);
 }
 
 void frmBildschirm::Load(QScreen* screen) {
@@ -109,7 +84,7 @@ void frmBildschirm::paintEvent(QPaintEvent*) {
 }
 
 void frmBildschirm::RequestStop() {
-    const std::string stored = ReadSetting(services_.settings, "Passwort", std::string());
+    const std::string stored = ReadSetting(services_.settings, keys::Passwort, std::string());
     if (!PasswordIsSet(stored)) m_.Running = false;
     // Without an unlock dialog nothing but the right password may end a protected run.
     if (m_.Running && showUnlockDialog) showUnlockDialog();

@@ -1,6 +1,7 @@
 #pragma once
-#include "platform/Services.h"
 #include "platform/ImageSurfaceQt.h"
+#include "platform/Labels.h"
+#include "platform/Services.h"
 #include "state/ModSCR.h"
 
 #include <QFont>
@@ -13,14 +14,6 @@ class QLabel;
 class QScreen;
 
 namespace orvel {
-
-// The status labels' font (white 24-point sans serif) and their boxes, 1815 x 615 and
-// 2655 x 615 twips, lblRadius directly below lblNummer, in pixels at the given resolution.
-QFont SaverLabelFont();
-struct SaverLabelBoxes {
-    QRect nummer, radius;
-};
-SaverLabelBoxes SaverLabelGeometry(double dpiX, double dpiY);
 
 // The full-screen saver window: black, borderless, no pointer, the frame counter and the
 // extent in its top-left corner. Frames are drawn into a back buffer of the screen's device

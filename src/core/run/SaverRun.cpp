@@ -1,0 +1,50 @@
+#include "run/SaverRun.h"
+
+#include "run/FrameStep.h"
+#include "state/ObjectFile.h"
+
+namespace orvel {
+
+SaverRun::SaverRun(ModSCR& m, InitContext ctx, std::unique_ptr<PhysicsEngine> engine)
+    : m_(m), ctx_(std::move(ctx)), engine_(engine ? std::move(engine) : MakeShippedPhysics()) {}
+
+bool SaverRun::Start() {
+    const InitResult init = InitObjects(m_, ctx_);
+    if (!init.ok) {
+        message_ = init.message;
+        return false;
+    }
+    engine_->Prepare(m_);
+    m_.Running = true;
+    return true;
+}
+
+void SaverRun::Frame(DrawSurface& surface) {
+    StepFrame(m_, *engine_, surface, ctx_.locale);
+}
+
+bool SaverRun::Finish() {
+    const SaveResult saved = SaveObjectFile(m_.DataFilePath, m_.Objects, m_.ObjectCount);
+    if (saved.status == FileStatus::Ok) return true;
+    message_ = DescribeFileError(saved.status, saved.error, m_.DataFilePath, true);
+    return false;
+}
+
+int RunUntilStopped(SaverRun& run, RunHost& host) {
+    if (!run.Start()) {
+        host.Tell(run.Message());
+        return 1;
+    }
+    while (run.Running()) {
+        run.Frame(host.Surface());
+        host.PumpEvents();
+        if (host.Ended()) run.Stop();
+    }
+    if (!run.Finish()) {
+        host.Tell(run.Message());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace orvel

@@ -1,0 +1,51 @@
+#pragma once
+#include "rendering/DrawSurface.h"
+#include "run/InitObjects.h"
+#include "simulation/Physics.h"
+#include "state/ModSCR.h"
+
+#include <memory>
+#include <string>
+
+namespace orvel {
+
+// What a saver run needs from the program that shows it: the own full-screen windows or a
+// screen-saver daemon's window. The host pumps events and presents; the run does the rest.
+class RunHost {
+public:
+    virtual ~RunHost() = default;
+    virtual DrawSurface& Surface() = 0;
+    virtual void PumpEvents() = 0;         // input handled here may clear Running
+    virtual bool Ended() { return false; } // the host ends the run like a stop (a signal, its window gone)
+    virtual void Tell(const std::string& text) = 0; // a German warning for the user
+};
+
+// The saver run: Start fills the table, each Frame steps and draws it, Finish writes it back.
+class SaverRun {
+public:
+    // engine: the frame step's velocity pass; none gives the shipped one.
+    SaverRun(ModSCR& m, InitContext ctx, std::unique_ptr<PhysicsEngine> engine = nullptr);
+
+    // Reads the settings and fills the table; sets Running. False (with Message) when the run
+    // cannot start: nothing is then to be written.
+    bool Start();
+    void Frame(DrawSurface& surface);
+    // Writes the table to the run's object file. False (with Message) when it was not written.
+    bool Finish();
+
+    bool Running() const { return m_.Running; }
+    void Stop() { m_.Running = false; }
+    const std::string& Message() const { return message_; }
+
+private:
+    ModSCR& m_;
+    InitContext ctx_;
+    std::unique_ptr<PhysicsEngine> engine_;
+    std::string message_;
+};
+
+// The whole run on a host: Start, frames while Running, Finish; every failure is told to the
+// host. Returns the process's exit status (0, or 1 after a failure).
+int RunUntilStopped(SaverRun& run, RunHost& host);
+
+} // namespace orvel

@@ -1,0 +1,76 @@
+#include "state/MessageText.h"
+
+#include <cerrno>
+
+namespace orvel {
+
+std::string ShortenForMessage(std::string_view text, std::size_t maxChars) {
+    std::size_t chars = 0, cut = text.size();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue; // inside a character
+        if (chars == maxChars) {
+            cut = i;
+            break;
+        }
+        ++chars;
+    }
+    if (cut == text.size()) return std::string(text);
+    return std::string(text.substr(0, cut)) + "…";
+}
+
+std::string SystemErrorText(int error) {
+    switch (error) {
+    case ENOENT:
+        return "Die Datei oder der Ordner existiert nicht.";
+    case EACCES:
+    case EPERM:
+        return "Zugriff verweigert.";
+    case EROFS:
+        return "Der Datenträger ist schreibgeschützt.";
+    case ENOSPC:
+    case EDQUOT:
+        return "Auf dem Datenträger ist nicht genug Platz.";
+    case EISDIR:
+        return "Der Pfad ist ein Ordner.";
+    case ENOTDIR:
+        return "Ein Teil des Pfades ist kein Ordner.";
+    case ENAMETOOLONG:
+        return "Der Name ist zu lang.";
+    case ELOOP:
+        return "Der Pfad führt über zu viele Verknüpfungen.";
+    case EINVAL:
+        return "Das ist keine gewöhnliche Datei.";
+    case EIO:
+        return "Beim Lesen oder Schreiben des Datenträgers ist ein Fehler aufgetreten.";
+    case EFBIG:
+        return "Die Datei wird zu groß.";
+    case EMFILE:
+    case ENFILE:
+        return "Es sind zu viele Dateien geöffnet.";
+    case ENOMEM:
+        return "Es ist nicht genug Speicher frei.";
+    case EBUSY:
+    case ETXTBSY:
+        return "Die Datei wird gerade benutzt.";
+    case EAGAIN:
+        return "Die Datei ist vorübergehend nicht verfügbar.";
+    case ENXIO:
+    case ENODEV:
+        return "Das Gerät ist nicht vorhanden.";
+    case EXDEV:
+        return "Der Pfad führt auf einen anderen Datenträger.";
+    case ESTALE:
+    case ENOTCONN:
+    case ETIMEDOUT:
+    case EHOSTDOWN:
+        return "Das Netzlaufwerk ist nicht erreichbar.";
+    case EINTR:
+        return "Der Vorgang wurde unterbrochen.";
+    case EEXIST:
+        return "Die Datei existiert bereits.";
+    default:
+        return "Systemfehler Nummer " + std::to_string(error) + ".";
+    }
+}
+
+} // namespace orvel

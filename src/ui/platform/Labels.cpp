@@ -1,0 +1,33 @@
+#include "platform/Labels.h"
+
+#include "platform/Fonts.h"
+
+#include <QLabel>
+#include <cmath>
+
+namespace orvel {
+
+QLabel* MakeOverlayLabel(QWidget* parent, const char* name, const QString& text, const QFont& font,
+                         Qt::Alignment align) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setFont(font);
+    l->setAlignment(align | Qt::AlignVCenter);
+    l->setAttribute(Qt::WA_TranslucentBackground);
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    l->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    return l;
+}
+
+QFont SaverLabelFont() {
+    return DesignSansFont(24);
+}
+
+SaverLabelBoxes SaverLabelGeometry(double dpiX, double dpiY) {
+    const double tx = dpiX / 1440.0, ty = dpiY / 1440.0; // 1440 twips to the inch
+    const int h = static_cast<int>(std::lround(615 * ty));
+    return {QRect(0, 0, static_cast<int>(std::lround(1815 * tx)), h),
+            QRect(0, h, static_cast<int>(std::lround(2655 * tx)), h)};
+}
+
+} // namespace orvel

@@ -1,0 +1,32 @@
+#!/bin/bash
+# The bootstrap of a user who is not root: with sudo it installs what is missing through sudo;
+# without sudo it says in one line what to run as root and ends non-zero, installing nothing.
+source "${ORVEL_E2E_LIB:-$(dirname "$0")/lib.sh}"
+e2e_init
+REPO=$(cd "$(dirname "$ORVEL_E2E_LIB")/../.." && pwd)
+FAKE="$E2E_DIR/bin"
+mkdir -p "$FAKE"
+for tool in bash env grep dirname locale cat; do ln -s "$(command -v "$tool")" "$FAKE/$tool"; done
+# Every package is missing, the user is not root, and apt-get and sudo only record their calls.
+printf '#!%s\nexit 1\n' "$(command -v bash)" >"$FAKE/dpkg-query"
+printf '#!%s\necho 1000\n' "$(command -v bash)" >"$FAKE/id"
+printf '#!%s\necho "apt-get $*" >>"%s"\n' "$(command -v bash)" "$E2E_DIR/calls" >"$FAKE/apt-get"
+chmod +x "$FAKE"/dpkg-query "$FAKE"/id "$FAKE"/apt-get
+
+: >"$E2E_DIR/calls"
+PATH="$FAKE" bash "$REPO/scripts/bootstrap.sh" >"$E2E_DIR/out" 2>"$E2E_DIR/err"
+status=$?
+[ "$status" -ne 0 ] || e2e_fail "without sudo the bootstrap ended with 0"
+[ ! -s "$E2E_DIR/out" ] || e2e_fail "without sudo: output $(cat "$E2E_DIR/out")"
+[ "$(wc -l <"$E2E_DIR/err")" = 1 ] || e2e_fail "without sudo, not one line: $(cat "$E2E_DIR/err")"
+grep -q 'as root run: apt-get update && apt-get install .*qt6-base-dev' "$E2E_DIR/err" ||
+    e2e_fail "the line does not say what to run: $(cat "$E2E_DIR/err")"
+[ ! -s "$E2E_DIR/calls" ] || e2e_fail "something was installed: $(cat "$E2E_DIR/calls")"
+
+printf '#!%s\necho "sudo $*" >>"%s"\n' "$(command -v bash)" "$E2E_DIR/calls" >"$FAKE/sudo"
+chmod +x "$FAKE/sudo"
+PATH="$FAKE" bash "$REPO/scripts/bootstrap.sh" >"$E2E_DIR/out" 2>"$E2E_DIR/err" ||
+    e2e_fail "with sudo the bootstrap failed: $(cat "$E2E_DIR/err")"
+grep -q '^sudo env DEBIAN_FRONTEND=noninteractive apt-get install .*qt6-base-dev' "$E2E_DIR/calls" ||
+    e2e_fail "with sudo nothing was installed through it: $(cat "$E2E_DIR/calls")"
+echo "e2e_bootstrap: ok"

@@ -1,0 +1,170 @@
+#!/bin/bash
+# The hosts' run options in a stand-in daemon window: each changes what the run does, none is
+# written to the settings file. The paced hack leaves the CPU alone (at N = 100 with the
+# default delay, less than a quarter of one core over 5 s, from /proc: a generous bound, not a
+# speed figure), and a copy started right after SIGTERM to the previous one (N = 20000, still
+# saving) waits for it and draws.
+source "${ORVEL_E2E_LIB:-$(dirname "$0")/lib.sh}"
+PROGRAM=$1
+[ -x "$PROGRAM" ] || { echo "usage: $0 PATH_TO_OrvelBS" >&2; exit 2; }
+MAKE_WINDOW=${ORVEL_MAKE_WINDOW:?ORVEL_MAKE_WINDOW names the window helper}
+e2e_init
+e2e_start_xvfb 640x480x24
+e2e_start "$MAKE_WINDOW" 0 0 400 300
+for ((i = 0; i < 100; i++)); do
+    HOST=$(head -n 1 "$E2E_DIR/run0.out")
+    [ -n "$HOST" ] && break
+    sleep 0.1
+done
+[ -n "$HOST" ] || e2e_fail "the helper made no window"
+export XSCREENSAVER_WINDOW=$HOST
+DATA="$E2E_DIR/wolke.dat"
+CONF="$XDG_CONFIG_HOME/OrvelBS/OrvelBS.conf"
+
+# run_for SECONDS ARGS...: a run in the host window, ended by SIGTERM; the settings file
+# must come out as it went in.
+run_for() {
+    local seconds=$1 sum
+    shift
+    sum=$(md5sum <"$CONF")
+    e2e_start "$PROGRAM" -root "$@"
+    local pid=$E2E_PID
+    e2e_still_running "$pid" "$seconds" || e2e_fail "'$*' ended early: $(cat "$E2E_DIR/run$((${#E2E_PIDS[@]} - 1)).err")"
+    kill -TERM "$pid"
+    e2e_wait_exit "$pid" 60
+    [ "$E2E_STATUS" = 0 ] || e2e_fail "'$*': exit status $E2E_STATUS"
+    [ "$(md5sum <"$CONF")" = "$sum" ] || e2e_fail "'$*' wrote to the settings file"
+}
+
+# records PYTHON_CONDITION WHAT: every saved record (x y z vx vy vz, n = their number) holds.
+records() {
+    e2e_read_objects "$DATA" | python3 -c '
+import math, sys
+rows = [list(map(float, l.split())) for l in sys.stdin if l.strip()]
+n = len(rows)
+ok = eval(sys.argv[1], {"math": math, "rows": rows, "n": n})
+sys.exit(0 if ok else 1)' "$1" || e2e_fail "$2: the saved cloud does not show it"
+}
+
+# Values that only a new cloud uses: no object file before each run.
+e2e_write_settings "Datei=$DATA" "Anzahl=100" "Masse=5E+25" "Radius=1E+09" "Lambda=1" \
+    "Zeit=1E-30" "rotieren=False" "Linien=False"
+rm -f "$DATA"; run_for 1 -count 50
+records "n == 50" "-count 50"
+rm -f "$DATA"; run_for 1 -count 10 -radius 1e11
+records "n == 10 and all(abs(math.hypot(*r[:3]) / 1e11 - 1) < 1e-9 for r in rows)" "-radius 1e11"
+rm -f "$DATA"; run_for 1 -count 10
+records "all(math.hypot(*r[3:]) > 1e3 for r in rows)" "the stored Lambda=1"
+rm -f "$DATA"; run_for 1 -count 10 -lambda 0
+records "all(math.hypot(*r[3:]) < 1 for r in rows)" "-lambda 0"
+
+# Values every run uses: two bodies at rest 2e9 m apart, stored without mass.
+pair() { printf -- '-1e9 0 0 0 0 0\n1e9 0 0 0 0 0\n' | e2e_write_objects "$DATA"; }
+e2e_write_settings "Datei=$DATA" "Masse=0" "Zeit=1" "rotieren=False" "Linien=False"
+pair; run_for 1
+records "rows[0][0] == -1e9 and rows[1][0] == 1e9" "Masse=0 (nothing moves)"
+pair; run_for 1 -mass 5e25
+records "rows[0][0] > -1e9 and rows[1][0] < 1e9" "-mass 5e25"
+pair; run_for 1 -mass 5e25 -timestep 0
+records "rows[0][0] == -1e9 and rows[1][0] == 1e9" "-timestep 0"
+# -delay paces: with 0.25 s a frame, 1.5 s hold a handful of frames (body 0 moves 1 m each).
+printf '0 0 0 1000 0 0\n1e9 0 0 0 0 0\n' | e2e_write_objects "$DATA"
+e2e_write_settings "Datei=$DATA" "Masse=0" "Zeit=0.001" "rotieren=False" "Linien=False"
+run_for 1.5 -delay 250000
+records "1 <= round(rows[0][0]) <= 12" "-delay 250000"
+
+# What the window shows: lit pixels outside the labels' corner of the 400 x 300 window.
+lit() {
+    convert "$1" -crop 400x300+0+0 -alpha off -depth 8 rgb:- | python3 -c '
+import sys
+d = sys.stdin.buffer.read()
+print(sum(1 for i in range(0, len(d), 3)
+          if d[i:i + 3] != b"\0\0\0" and not ((i // 3) % 400 < 260 and (i // 3) // 400 < 120)))'
+}
+shot() { # NAME SECONDS ARGS...: a screenshot of the window after SECONDS of a run
+    local name=$1 seconds=$2
+    shift 2
+    e2e_start "$PROGRAM" -root "$@"
+    local pid=$E2E_PID
+    sleep "$seconds"
+    e2e_screenshot "$E2E_DIR/$name.png"
+    kill -TERM "$pid"
+    e2e_wait_exit "$pid" 30
+}
+python3 - "$DATA" <<'PY'
+import random, struct, sys
+random.seed(7)
+with open(sys.argv[1], "wb") as f:
+    for i in range(200):
+        p = [random.uniform(-0.6e11, 0.6e11) for _ in range(3)]
+        v = [random.uniform(-1e8, 1e8) for _ in range(3)]
+        f.write(struct.pack("<6d", *p, *v))
+PY
+e2e_write_settings "Datei=$DATA" "Masse=0" "Zeit=1E-30" "rotieren=False" "Linien=False" \
+    "Theta=0" "Phi=0"
+shot points 1.5
+shot lines 1.5 -lines
+[ "$(lit "$E2E_DIR/lines.png")" -gt $((3 * $(lit "$E2E_DIR/points.png"))) ] ||
+    e2e_fail "-lines draws no lines ($(lit "$E2E_DIR/lines.png") against $(lit "$E2E_DIR/points.png") lit pixels)"
+shot turned 1.5 -theta 90 -phi 30
+convert "$E2E_DIR/points.png" "$E2E_DIR/turned.png" -crop 400x300+0+0 -compose difference \
+    -composite -threshold 0 -format '%[fx:mean*w*h]' info: >"$E2E_DIR/diff" 2>/dev/null
+[ "$(cut -d. -f1 <"$E2E_DIR/diff")" -gt 100 ] || e2e_fail "-theta/-phi do not turn the view"
+# -rotate turns a still cloud from frame to frame; -no-rotate keeps it.
+for mode in rotate no-rotate; do
+    e2e_start "$PROGRAM" -root "-$mode" -delay 50000
+    pid=$E2E_PID
+    sleep 1
+    e2e_screenshot "$E2E_DIR/$mode-1.png"
+    sleep 0.5
+    e2e_screenshot "$E2E_DIR/$mode-2.png"
+    kill -TERM "$pid"
+    e2e_wait_exit "$pid" 30
+    convert "$E2E_DIR/$mode-1.png" "$E2E_DIR/$mode-2.png" -crop 140x180+260+120 \
+        -compose difference -composite -threshold 0 -format '%[fx:mean*w*h]' info: \
+        >"$E2E_DIR/$mode.diff" 2>/dev/null
+done
+[ "$(cut -d. -f1 <"$E2E_DIR/rotate.diff")" -gt 0 ] || e2e_fail "-rotate does not turn the view"
+[ "$(cut -d. -f1 <"$E2E_DIR/no-rotate.diff")" = 0 ] || e2e_fail "-no-rotate turns the view"
+
+# The paced hack at N = 100 with the default delay: CPU time from /proc over 5 s.
+e2e_write_settings "Datei=$DATA" "Anzahl=100" "Masse=5E+25" "Radius=1E+11" "Zeit=1" \
+    "rotieren=True" "Linien=True"
+rm -f "$DATA"
+e2e_start "$PROGRAM" -root
+pid=$E2E_PID
+sleep 1
+c0=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+sleep 5
+c1=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+hz=$(getconf CLK_TCK)
+e2e_log "paced hack at N = 100: $((c1 - c0)) ticks of $hz per second over 5 s"
+[ $((c1 - c0)) -lt $((5 * hz / 4)) ] || e2e_fail "the paced hack used $((c1 - c0)) ticks in 5 s"
+kill -TERM "$pid"
+e2e_wait_exit "$pid" 30
+
+# Restart as a daemon cycles its hacks: SIGTERM, and the next copy at once.
+e2e_write_settings "Datei=$DATA" "Anzahl=20000" "Masse=5E+25" "Radius=1E+11" "Zeit=1" \
+    "rotieren=True" "Linien=False"
+rm -f "$DATA"
+e2e_start "$PROGRAM" -root
+old=$E2E_PID
+e2e_still_running "$old" 3 || e2e_fail "the first copy at N = 20000 ended"
+kill -TERM "$old"
+e2e_start "$PROGRAM" -root
+new=$E2E_PID
+e2e_wait_exit "$old" 30
+[ "$E2E_STATUS" = 0 ] || e2e_fail "the first copy: exit status $E2E_STATUS"
+e2e_still_running "$new" 6 || e2e_fail "the next copy gave up: $(cat "$E2E_DIR/run$((${#E2E_PIDS[@]} - 1)).err")"
+# It draws: the turning view changes the window from one look to the next.
+e2e_screenshot "$E2E_DIR/next-1.png"
+sleep 2
+e2e_screenshot "$E2E_DIR/next-2.png"
+convert "$E2E_DIR/next-1.png" "$E2E_DIR/next-2.png" -crop 400x300+0+0 -compose difference \
+    -composite -threshold 0 -format '%[fx:mean*w*h]' info: >"$E2E_DIR/next.diff" 2>/dev/null
+[ "$(cut -d. -f1 <"$E2E_DIR/next.diff")" -gt 100 ] || e2e_fail "the next copy does not draw"
+kill -TERM "$new"
+e2e_wait_exit "$new" 60
+[ "$E2E_STATUS" = 0 ] || e2e_fail "the next copy: exit status $E2E_STATUS"
+[ "$(stat -c %s "$DATA")" = $((20000 * 48)) ] || e2e_fail "the next copy did not save"
+echo "e2e_hack_options: ok"

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# "Datei" in a shared sticky folder (like /tmp): another user replaces it by a link to one of
+# the victim's files, before the run or while it runs. The saver, run by root here, refuses
+# the link with a message, ends with status 1 and writes nothing: the victim's file stays as
+# it was. A link of the user's own in the same folder still works.
+source "${ORVEL_E2E_LIB:-$(dirname "$0")/lib.sh}"
+prog=$1
+[ "$(id -u)" -eq 0 ] || { echo "SKIP: making files of another user needs root"; exit 0; }
+
+e2e_init
+e2e_start_xvfb
+attacker=41002
+shared="$E2E_DIR/shared"
+mkdir -p "$shared"
+chown 41001:41001 "$shared"
+chmod 1777 "$shared"
+notes="$HOME/notes.txt"
+echo "my notes" >"$notes"
+sum=$(sha256sum <"$notes")
+
+wait_message_box() {
+    local i id w h
+    for ((i = 0; i < 200; i++)); do
+        for id in $(xdotool search --onlyvisible --name '^OrvelBS$' 2>/dev/null); do
+            read -r w h <<<"$(e2e_window_size "$id")"
+            if [ "$w" -lt 1280 ] && [ "$h" -lt 800 ]; then
+                echo "$id"
+                return 0
+            fi
+        done
+        sleep 0.1
+    done
+    return 1
+}
+
+# A fresh X server for each case, so no key meant for one run's window reaches the next.
+fresh_display() {
+    kill "$E2E_XVFB_PID" 2>/dev/null
+    wait "$E2E_XVFB_PID" 2>/dev/null
+    e2e_start_xvfb
+}
+
+plant_link() {
+    rm -f "$shared/orbit.dat"
+    ln -s "$notes" "$shared/orbit.dat"
+    chown -h "$attacker:$attacker" "$shared/orbit.dat"
+}
+
+check_refused() { # NAME
+    local box
+    box=$(wait_message_box) || e2e_fail "$1: no message box"
+    xdotool windowfocus --sync "$box" key Return 2>/dev/null
+    e2e_wait_exit "$E2E_PID" 30
+    [ "$E2E_STATUS" -eq 1 ] || e2e_fail "$1: exit status $E2E_STATUS, not 1"
+    [ "$(sha256sum <"$notes")" = "$sum" ] || e2e_fail "$1: the victim's file was overwritten"
+    [ -L "$shared/orbit.dat" ] || e2e_fail "$1: the link was replaced"
+    [ "$(ls -A "$shared" | wc -l)" -eq 1 ] || e2e_fail "$1: files left in the shared folder"
+    echo "$1: refused"
+}
+
+e2e_write_settings "Datei=$shared/orbit.dat" Anzahl=20
+
+# 1. The link is there when the run starts: refused at once.
+plant_link
+e2e_start "$prog" /s
+check_refused planted_before
+
+# 2. The file does not exist at the start; the link appears while the saver runs.
+rm -f "$shared/orbit.dat"
+fresh_display
+e2e_start "$prog" /s
+win=$(e2e_wait_window OrvelBS 30) || e2e_fail "no saver window"
+sleep 1
+plant_link
+xdotool key --window "$win" x 2>/dev/null
+check_refused planted_during
+
+# 3. The user's own link in the shared folder is followed as before.
+rm -f "$shared/orbit.dat"
+mkdir -p "$HOME/data"
+ln -s "$HOME/data/mine.dat" "$shared/orbit.dat"
+fresh_display
+e2e_start "$prog" /s
+win=$(e2e_wait_window OrvelBS 30) || e2e_fail "own link: no saver window"
+sleep 1
+xdotool key --window "$win" x 2>/dev/null
+e2e_wait_exit "$E2E_PID" 30
+[ "$E2E_STATUS" -eq 0 ] || e2e_fail "own link: exit status $E2E_STATUS"
+[ "$(stat -c %s "$HOME/data/mine.dat")" -eq $((20 * 48)) ] || e2e_fail "own link: not saved"
+echo "own link: followed"
