@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -25,14 +26,15 @@ namespace {
 class QtRunHost final : public RunHost {
 public:
     QtRunHost(Services& services, DrawSurface& surface, bool boxes, std::function<void()> hide,
-              std::function<bool()> hostGone, long delayMicroseconds)
+              std::function<bool()> hostGone, const RunRequest& request)
         : services_(services), surface_(surface), boxes_(boxes), hide_(std::move(hide)),
-          hostGone_(std::move(hostGone)), delay_(delayMicroseconds) {}
+          hostGone_(std::move(hostGone)), delay_(request.delayMicroseconds), fps_(request.fps) {}
 
     DrawSurface& Surface() override { return surface_; }
     void PumpEvents() override {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         if (delay_ > 0) Pause();
+        if (fps_) CountFrame();
     }
     // A signal, or the daemon destroyed its window: the run is over, like a stop.
     bool Ended() override { return SignalStop::Received() || (hostGone_ && hostGone_()); }
@@ -58,12 +60,28 @@ private:
         }
     }
 
+    // Frames per second over the last second or so, shown from the next frame on.
+    void CountFrame() {
+        using namespace std::chrono;
+        const auto now = steady_clock::now();
+        if (frames_++ == 0) since_ = now;
+        const double seconds = duration<double>(now - since_).count();
+        if (seconds < 1) return;
+        const double rate = std::round(static_cast<double>(frames_ - 1) / seconds * 10) / 10;
+        surface_.SetRate(NumberToText(rate, services_.locale) + " Bilder/s");
+        frames_ = 1;
+        since_ = now;
+    }
+
     Services& services_;
     DrawSurface& surface_;
     bool boxes_;
     std::function<void()> hide_;
     std::function<bool()> hostGone_;
     long delay_;
+    bool fps_;
+    long frames_ = 0;
+    std::chrono::steady_clock::time_point since_;
 };
 
 int RunFrames(ModSCR& m, Services& services, QtRunHost host) {
@@ -99,8 +117,7 @@ int RunInHostWindow(ModSCR& m, Services& services, const RunRequest& request) {
                          source.c_str());
         return true;
     };
-    return RunFrames(m, services,
-                     QtRunHost(services, *host, false, {}, gone, request.delayMicroseconds));
+    return RunFrames(m, services, QtRunHost(services, *host, false, {}, gone, request));
 }
 
 } // namespace
@@ -116,10 +133,9 @@ int RunSaver(ModSCR& m, Services& services, const RunRequest& request) {
 
     ScreenSet screens(m, services);
     screens.Show();
-    return RunFrames(
-        m, services,
-        QtRunHost(
-            services, screens, true, [&] { screens.Hide(); }, {}, request.delayMicroseconds));
+    return RunFrames(m, services,
+                     QtRunHost(
+                         services, screens, true, [&] { screens.Hide(); }, {}, request));
 }
 
 } // namespace orvel
