@@ -1,6 +1,7 @@
 #include "BenchCloud.h"
 #include "rendering/Raster.h"
 #include "rendering/ViewerDraw.h"
+#include "simulation/Physics.h"
 
 #include <benchmark/benchmark.h>
 #include <random>

@@ -93,14 +93,10 @@ const std::string& TempFile() {
     return path;
 }
 
-const std::string* const kKeys[] = {&keys::Passwort, &keys::Datei,    &keys::Zeit,   &keys::Masse,
-                                    &keys::Radius,   &keys::Rotieren, &keys::Linien, &keys::Theta,
-                                    &keys::Phi,      &keys::Anzahl,   &keys::Lambda};
-
 void StartUp(FuzzedDataProvider& in, const NumberLocale& loc) {
     MemorySettings store;
-    for (const std::string* key : kKeys)
-        if (in.ConsumeBool()) store.values[*key] = in.ConsumeRandomLengthString(40);
+    for (const SettingDef* def : settings::kAll)
+        if (in.ConsumeBool()) store.values[def->key] = in.ConsumeRandomLengthString(40);
 
     // "Datei" names either the object file (whose bytes come from the input), a file that
     // vanished after the existence test, or nothing that exists: the generated cloud.

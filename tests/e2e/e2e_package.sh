@@ -73,6 +73,15 @@ zcat "$ROOT/usr/share/doc/orvelbs/changelog.gz" | head -n 1 | grep -q "^orvelbs 
 
 BIN="$ROOT/usr/bin/OrvelBS"
 HACK="$ROOT/usr/libexec/xscreensaver/OrvelBS"
+# The manual page names every option of the program's own usage text.
+zcat "$ROOT/usr/share/man/man1/OrvelBS.1.gz" | groff -man -Tascii 2>/dev/null | col -b >"$E2E_DIR/man.ascii"
+OPTIONS=$("$BIN" --help | grep -oE '^ +-[a-z-]+(, -[-a-z]+)*' | tr ',' '\n' | tr -d ' ' | sort -u)
+[ "$(echo "$OPTIONS" | wc -l)" -gt 5 ] || e2e_fail "no options in the usage text: $OPTIONS"
+for option in $OPTIONS; do
+    grep -qE -- "(^|[^-a-z])$option([^-a-z]|$)" "$E2E_DIR/man.ascii" ||
+        e2e_fail "the manual page does not name $option"
+done
+[ "$("$BIN" --version)" = "OrvelBS $VERSION" ] || e2e_fail "--version: $("$BIN" --version)"
 [ "$(readlink -f "$HACK")" = "$(readlink -f "$BIN")" ] || e2e_fail "the hosts' link does not reach $BIN"
 ( unset DISPLAY; timeout 10 "$BIN" /p 1234 ) || e2e_fail "/p 1234 did not end at once with 0"
 

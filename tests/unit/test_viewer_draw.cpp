@@ -3,6 +3,7 @@
 #include "rendering/View.h"
 #include "simulation/Physics.h"
 
+#include <cfloat>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -238,4 +239,14 @@ TEST(ViewerLoad, LargestDistanceCountsTheFirstRecord) {
         LargestDistance(Table({{0, 0, 10, 0, 0, 0}, {3, 4, 0, 0, 0, 0}, {0, -6, 0, 0, 0, 0}})), 10);
     EXPECT_EQ(LargestDistance(Table({{3, 4, 0, 0, 0, 0}, {0, 0, -5, 0, 0, 0}})), 5);
     EXPECT_EQ(LargestDistance(ModSCR{}), 0);
+}
+
+TEST(ViewerLoad, LargestDistanceStaysFiniteWhereTheSquaresOverflow) {
+    // The viewer's extent is the one the saver's frames leave, also for far-flung tables.
+    EXPECT_DOUBLE_EQ(LargestDistance(Table({{3e200, 4e200, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0}})),
+                     5e200);
+    EXPECT_EQ(LargestDistance(Table({{DBL_MAX, DBL_MAX, -DBL_MAX, 0, 0, 0}})), DBL_MAX);
+    ModSCR saver = Table({{0, 3e200, 4e200, 0, 0, 0}, {DBL_MAX, DBL_MAX, 0, 0, 0, 0}});
+    PositionPass(saver);
+    EXPECT_EQ(LargestDistance(saver), saver.Extent);
 }

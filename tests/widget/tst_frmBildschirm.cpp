@@ -1,12 +1,6 @@
-#include "platform/FileSystem.h"
-#include "platform/MessageBox.h"
-#include "platform/SaveDialog.h"
-#include "platform/Services.h"
 #include "saver/frmBildschirm.h"
 
-#include "FakeSaveFileDialog.h"
-#include "MemorySettings.h"
-#include "RecordingMessageBox.h"
+#include "TestServices.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -21,12 +15,7 @@ using namespace orvel;
 class tst_frmBildschirm : public QObject {
     Q_OBJECT
 
-    struct Fixture {
-        MemorySettings settings;
-        RealFileSystem files;
-        RecordingMessageBox messages;
-        FakeSaveFileDialog saveDialog;
-        Services services{settings, files, messages, saveDialog, NumberLocale{}, ProgramPaths{}};
+    struct Fixture : TestServices {
         ModSCR m;
         frmBildschirm w{m, services};
         Fixture() {

@@ -1,15 +1,9 @@
 #include "dialogs/frmPWAbfrage.h"
-#include "platform/FileSystem.h"
-#include "platform/MessageBox.h"
-#include "platform/SaveDialog.h"
-#include "platform/Services.h"
 #include "run/PasswordHash.h"
 #include "saver/ScreenSet.h"
 #include "saver/frmBildschirm.h"
 
-#include "FakeSaveFileDialog.h"
-#include "MemorySettings.h"
-#include "RecordingMessageBox.h"
+#include "TestServices.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,12 +20,7 @@ using namespace orvel;
 class tst_screen_set : public QObject {
     Q_OBJECT
 
-    struct Fixture {
-        MemorySettings settings;
-        RealFileSystem files;
-        RecordingMessageBox messages;
-        FakeSaveFileDialog saveDialog;
-        Services services{settings, files, messages, saveDialog, NumberLocale{}, ProgramPaths{}};
+    struct Fixture : TestServices {
         ModSCR m;
         ScreenSet set{m, services};
         Fixture() {

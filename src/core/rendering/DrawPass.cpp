@@ -1,10 +1,8 @@
 #include "rendering/DrawPass.h"
 
-#include "rendering/DrawBatch.h"
-#include "rendering/View.h"
+#include "rendering/EachObject.h"
 #include "simulation/Physics.h"
 
-#include <array>
 #include <cmath>
 #include <limits>
 
@@ -19,35 +17,20 @@ float NarrowToFloat(double v) {
 }
 
 void DrawPass(const ModSCR& m, DrawSurface& surface) {
-    const int count = m.ObjectCount;
-    if (count <= 0) return;
-    const ViewFrame f = ViewFrame::FromAngles(m.Theta, m.Phi);
-    const double extent = m.Extent;
-
-    if (m.VelocityLines) {
-        DrawBatch<LineItem> batch(surface);
-        for (int i = 0; i < count; ++i) {
-            const ObjectRecord& o = m.Objects[i];
-            const ViewPoint p = ProjectPosition(o.X, o.Y, o.Z, f, extent);
-            const std::uint32_t c = DopplerPacked(LineOfSightFraction(o.VX, o.VY, o.VZ, f));
-            const ViewPoint v = ProjectVelocity(o.VX, o.VY, o.VZ, f);
+    DrawEachObject(
+        m, ViewFrame::FromAngles(m.Theta, m.Phi), surface,
+        [](const ViewPoint& p, std::uint32_t c) {
+            return PointItem{NarrowToFloat(p.x), NarrowToFloat(p.y), c};
+        },
+        [](const ViewPoint& p, const ViewPoint& v, std::uint32_t c) {
             const double du = (v.x / LightSpeed) / 5;
             const double dw = (v.y / LightSpeed) / 5;
             // The surface gets the start and the step as floats; the end is start + step.
             const float x1 = NarrowToFloat(p.x), y1 = NarrowToFloat(p.y);
             const float x2 = NarrowToFloat(static_cast<double>(x1) + NarrowToFloat(du));
             const float y2 = NarrowToFloat(static_cast<double>(y1) + NarrowToFloat(dw));
-            batch.Add({x1, y1, x2, y2, c});
-        }
-    } else {
-        DrawBatch<PointItem> batch(surface);
-        for (int i = 0; i < count; ++i) {
-            const ObjectRecord& o = m.Objects[i];
-            const ViewPoint p = ProjectPosition(o.X, o.Y, o.Z, f, extent);
-            const std::uint32_t c = DopplerPacked(LineOfSightFraction(o.VX, o.VY, o.VZ, f));
-            batch.Add({NarrowToFloat(p.x), NarrowToFloat(p.y), c});
-        }
-    }
+            return LineItem{x1, y1, x2, y2, c};
+        });
 }
 
 } // namespace orvel

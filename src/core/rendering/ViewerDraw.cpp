@@ -1,14 +1,11 @@
 #include "rendering/ViewerDraw.h"
 
-#include "rendering/DrawBatch.h"
 #include "rendering/DrawPass.h"
-#include "rendering/View.h"
+#include "rendering/EachObject.h"
 #include "state/Conversions.h"
 
-#include <array>
 #include <cmath>
 #include <cstdio>
-#include <type_traits>
 
 namespace orvel {
 
@@ -61,35 +58,24 @@ void DrawViewerView(const ModSCR& m, double theta, double phi, double widthTwips
     surface.Clear();
     const int count = m.ObjectCount;
     if (count <= 0 || !(widthTwips > 0) || !(heightTwips > 0)) return;
-    const ViewFrame f = ViewFrame::FromAngles(theta, phi);
-    const double W = widthTwips, H = heightTwips, extent = m.Extent;
-
-    if (m.VelocityLines) {
-        DrawBatch<LineItem> batch(surface);
-        for (int i = 0; i < count; ++i) {
-            const ObjectRecord& o = m.Objects[static_cast<std::size_t>(i)];
-            const ViewPoint p = ProjectPosition(o.X, o.Y, o.Z, f, extent);
-            const std::uint32_t c = DopplerPacked(LineOfSightFraction(o.VX, o.VY, o.VZ, f));
-            const ViewPoint v = ProjectVelocity(o.VX, o.VY, o.VZ, f);
+    const double W = widthTwips, H = heightTwips;
+    DrawEachObject(
+        m, ViewFrame::FromAngles(theta, phi), surface,
+        [W, H](const ViewPoint& p, std::uint32_t c) {
+            const float x1 = NarrowToFloat((p.x + 1) * W / 2);
+            const float y1 = NarrowToFloat((p.y + 1) * H / 2);
+            return PointItem{ToSurface(x1, W), ToSurface(y1, H), c};
+        },
+        [W, H](const ViewPoint& p, const ViewPoint& v, std::uint32_t c) {
             const float x1 = NarrowToFloat((p.x + 1) * W / 2);
             const float y1 = NarrowToFloat((p.y + 1) * H / 2);
             const float x2 =
                 NarrowToFloat(x1 + static_cast<double>(NarrowToFloat(v.x / kVelocityPerTwip)));
             const float y2 =
                 NarrowToFloat(y1 + static_cast<double>(NarrowToFloat(v.y / kVelocityPerTwip)));
-            batch.Add({ToSurface(x1, W), ToSurface(y1, H), ToSurface(x2, W), ToSurface(y2, H), c});
-        }
-    } else {
-        DrawBatch<PointItem> batch(surface);
-        for (int i = 0; i < count; ++i) {
-            const ObjectRecord& o = m.Objects[static_cast<std::size_t>(i)];
-            const ViewPoint p = ProjectPosition(o.X, o.Y, o.Z, f, extent);
-            const std::uint32_t c = DopplerPacked(LineOfSightFraction(o.VX, o.VY, o.VZ, f));
-            const float x1 = NarrowToFloat((p.x + 1) * W / 2);
-            const float y1 = NarrowToFloat((p.y + 1) * H / 2);
-            batch.Add({ToSurface(x1, W), ToSurface(y1, H), c});
-        }
-    }
+            return LineItem{ToSurface(x1, W), ToSurface(y1, H), ToSurface(x2, W), ToSurface(y2, H),
+                            c};
+        });
 }
 
 void ViewerDrag::Down(int button, float x, float y) {
@@ -115,16 +101,6 @@ bool ViewerDrag::Up(int button, float x, float y, double& theta, double& phi) co
     theta = ReduceAngle(theta);
     phi = ReduceAngle(phi);
     return true;
-}
-
-double LargestDistance(const ModSCR& m) {
-    double extent = 0;
-    for (int i = 0; i < m.ObjectCount; ++i) {
-        const ObjectRecord& o = m.Objects[static_cast<std::size_t>(i)];
-        const double d = std::sqrt(o.X * o.X + o.Y * o.Y + o.Z * o.Z);
-        if (d > extent) extent = d;
-    }
-    return extent;
 }
 
 } // namespace orvel

@@ -61,7 +61,4 @@ private:
     Increment IncrementTo(float x, float y) const;
 };
 
-// The largest distance of any object of the table from the origin (0 for an empty table).
-double LargestDistance(const ModSCR& m);
-
 } // namespace orvel

@@ -185,7 +185,7 @@ std::map<std::string, std::string> OverrideTexts(const RunOverrides& o, const Nu
         if (v) t[key] = NumberToText(*v, loc);
     };
     auto degrees = [&](const std::string& key, const std::optional<double>& v) {
-        if (v) t[key] = NumberToText(*v * std::atan(1.0) / 45, loc);
+        if (v) t[key] = NumberToText(DegreesToRadians(*v), loc);
     };
     if (o.count) t[keys::Anzahl] = std::to_string(*o.count);
     num(keys::Masse, o.mass);

@@ -91,11 +91,18 @@ void PositionPass(ModSCR& m) {
             o.Y = y;
             o.Z = z;
         }
-        double d = std::sqrt(o.X * o.X + o.Y * o.Y + o.Z * o.Z);
-        // The squares overflow beyond about 1e154 m: scale, and keep the extent finite.
-        if (std::isinf(d)) d = std::min(std::hypot(o.X, o.Y, o.Z), DBL_MAX);
+        const double d = DistanceFromOrigin(o);
         if (d > m.Extent) m.Extent = d;
     }
+}
+
+double LargestDistance(const ModSCR& m) {
+    double extent = 0;
+    for (int i = 0; i < m.ObjectCount; ++i) {
+        const double d = DistanceFromOrigin(m.Objects[static_cast<std::size_t>(i)]);
+        if (d > extent) extent = d;
+    }
+    return extent;
 }
 
 void LiteralPhysics::VelocityPass(ModSCR& m) {

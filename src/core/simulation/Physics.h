@@ -29,6 +29,9 @@ void UpdateVelocity(ObjectRecord& o, const double a[3], double timeStep);
 // from the origin (0 without objects). A move that would overflow keeps the old position.
 void PositionPass(ModSCR& m);
 
+// The largest DistanceFromOrigin of any object of the table (0 for an empty table).
+double LargestDistance(const ModSCR& m);
+
 // The velocity pass of one frame: every object's velocity from the positions of the start
 // of the frame. The literal loop is the reference that faster engines must match bit for bit.
 class PhysicsEngine {

@@ -4,6 +4,8 @@
 #include "platform/ImageSurfaceQt.h"
 #include "platform/Labels.h"
 #include "rendering/Raster.h"
+#include "rendering/ViewerDraw.h"
+#include "simulation/Physics.h"
 #include "state/ObjectFile.h"
 
 #include <QFontDatabase>

@@ -1,0 +1,20 @@
+#pragma once
+#include "FakeSaveFileDialog.h"
+#include "MemorySettings.h"
+#include "RecordingMessageBox.h"
+#include "platform/FileSystem.h"
+#include "platform/Services.h"
+
+namespace orvel {
+
+// The services of a saver window under test: settings in memory, the real file system,
+// recorded message boxes, a save dialog that cancels, the C number format.
+struct TestServices {
+    MemorySettings settings;
+    RealFileSystem files;
+    RecordingMessageBox messages;
+    FakeSaveFileDialog saveDialog;
+    Services services{settings, files, messages, saveDialog, NumberLocale{}, ProgramPaths{}};
+};
+
+} // namespace orvel
