@@ -2,8 +2,8 @@
 // shipped physics, and draw every frame. Whatever the bytes, nothing may crash, and a table
 // that starts finite and below light speed must stay so.
 #include "rendering/DrawSurface.h"
-#include "run/FrameStep.h"
 #include "rendering/Raster.h"
+#include "run/FrameStep.h"
 #include "simulation/Physics.h"
 #include "state/ObjectFile.h"
 
@@ -68,15 +68,33 @@ private:
     Raster raster_;
 };
 
+// The object file of every input, in a folder of this process's own: in memory where the
+// machine has /dev/shm (a save syncs the file, which a disk would make the slowest step), and
+// removed at exit.
 const std::string& TempPath() {
     static const std::string path = [] {
-        char name[] = "/tmp/orvel-fuzz-XXXXXX";
-        const int fd = ::mkstemp(name);
-        if (fd < 0) std::abort();
-        ::close(fd);
-        return std::string(name);
+        const char* tmp = std::getenv("TMPDIR");
+        const std::string base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm"
+                                 : tmp && *tmp                   ? tmp
+                                                                 : "/tmp";
+        std::string folder = base + "/orvel-fuzz-XXXXXX";
+        if (!::mkdtemp(folder.data())) std::abort();
+        static std::string file = folder + "/objects.dat", dir = folder;
+        std::atexit([] {
+            ::unlink(file.c_str());
+            ::rmdir(dir.c_str());
+        });
+        return file;
     }();
     return path;
+}
+
+// One engine of each kind for the whole session, as a run keeps its engine: Prepare resets it
+// for each input's table. (Making the shipped one per input started a worker pool each time.)
+PhysicsEngine& Engine(bool literal) {
+    static LiteralPhysics literalEngine;
+    static const std::unique_ptr<PhysicsEngine> shipped = MakeShippedPhysics();
+    return literal ? static_cast<PhysicsEngine&>(literalEngine) : *shipped;
 }
 
 bool AllFiniteBelowLight(const ModSCR& m) {
@@ -97,11 +115,7 @@ void Run(const std::vector<ObjectRecord>& objects, double timeStep, double mass,
     m.TimeStep = timeStep;
     m.Mass = mass;
     const bool sane = AllFiniteBelowLight(m);
-    std::unique_ptr<PhysicsEngine> engine;
-    if (literal)
-        engine = std::make_unique<LiteralPhysics>();
-    else
-        engine = MakeShippedPhysics();
+    PhysicsEngine* engine = &Engine(literal);
     engine->Prepare(m);
     FuzzSurface surface;
     const NumberLocale loc{","};

@@ -5,6 +5,7 @@
 #include "state/Conversions.h"
 #include "state/ObjectFile.h"
 #include "state/Settings.h"
+#include "state/SettingsFile.h"
 
 #include "MemorySettings.h"
 
@@ -146,6 +147,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memcpy(&raw, bits.data(), 8);
     }
     const std::string text = in.ConsumeRandomLengthString(64);
+    // Any text written to the settings file reads back exactly, alone and as a whole file.
+    Check(DecodeSettingValue(EncodeSettingValue(text)) == text, "settings text round trip", text);
+    const SettingsFileMap file = {{"Einstellungen/Passwort", text}, {"Einstellungen/Datei", "x"}};
+    Check(ParseSettingsFile(FormatSettingsFile(file)) == file, "settings file round trip", text);
+    ParseSettingsFile(text); // and anything at all parses
     for (const char* sep : {".", ","}) {
         const NumberLocale loc{sep};
         Conversions(text, x, loc);

@@ -3,7 +3,9 @@
 #   scripts/fuzz.sh             the short runs of the test suite (ctest -L fuzz)
 #   scripts/fuzz.sh SECONDS     each fuzzer for SECONDS, both at once, corpus kept in
 #                               build-fuzz/fuzz/NAME.corpus, crashes in NAME.crashes
-# FUZZ_JOBS=n runs n parallel fuzzing jobs per target in the long form (default 1).
+# In the long form the object-file fuzzer, whose inputs cost the most (a frame step over up to
+# 200 bodies), runs FUZZ_JOBS parallel jobs (default: one per core but one), the settings
+# fuzzer FUZZ_SETTINGS_JOBS (default 1). The summary gives each fuzzer's executed inputs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build-fuzz
@@ -19,11 +21,15 @@ if [ $# -eq 0 ]; then
 fi
 
 seconds=$1
-jobs=${FUZZ_JOBS:-1}
+cores=$(nproc)
+object_jobs=${FUZZ_JOBS:-$((cores > 1 ? cores - 1 : 1))}
+settings_jobs=${FUZZ_SETTINGS_JOBS:-1}
 pids=()
 for name in fuzz_object_file fuzz_settings; do
   out="$dir/fuzz/$name"
   mkdir -p "$out.corpus" "$out.crashes"
+  jobs=$object_jobs
+  [ "$name" = fuzz_settings ] && jobs=$settings_jobs
   extra=()
   [ "$jobs" -gt 1 ] && extra=(-fork="$jobs" -ignore_crashes=1)
   "$out" -max_total_time="$seconds" -max_len=9600 -timeout=30 -rss_limit_mb=4096 \
@@ -36,6 +42,9 @@ for pid in "${pids[@]}"; do wait "$pid" || status=1; done
 for name in fuzz_object_file fuzz_settings; do
   echo "== $name"
   grep -E 'stat::number_of_executed_units|stat::peak_rss_mb|Done [0-9]+ runs' "$dir/fuzz/$name.log" || true
+  # Parallel jobs report a running total instead: the last "#N:" line.
+  grep -E '^#[0-9]+: ' "$dir/fuzz/$name.log" | tail -n 1 |
+    sed -E 's/^#([0-9]+):.*time: ([0-9]+)s.*/executed inputs: \1 in \2 s (all jobs)/' || true
   ls "$dir/fuzz/$name.crashes"
 done
 exit $status

@@ -36,7 +36,11 @@ dialog_gone() {
     return 1
 }
 
-# --- set the password: typed twice, Enter presses OK
+# --- set the password: typed twice, Enter presses OK. The settings file holds the hash: it
+# becomes the user's alone (0600, its folder 0700), whatever the umask made of it before.
+umask 022
+chmod 0755 "$(dirname "$conf")"
+chmod 0644 "$conf"
 e2e_start "$prog" /a
 e2e_wait_window "Passwort-Eingabe" >/dev/null || e2e_fail "no set-password dialog"
 xdotool type --delay 20 "$password"
@@ -47,6 +51,8 @@ e2e_wait_exit "$E2E_PID" 20 || e2e_fail "/a ended with status $E2E_STATUS"
 grep -q 'argon2id' "$conf" || e2e_fail "no hash stored: $(cat "$conf")"
 grep -q "$password" "$conf" && e2e_fail "the password is stored as typed"
 grep -q "^Datei=" "$conf" || e2e_fail "other settings lost"
+[ "$(stat -c %a "$conf")" = 600 ] || e2e_fail "settings file mode $(stat -c %a "$conf")"
+[ "$(stat -c %a "$(dirname "$conf")")" = 700 ] || e2e_fail "settings folder mode $(stat -c %a "$(dirname "$conf")")"
 
 # --- a running saver with a small cloud
 printf '%s\n' "1 0 0 0 0 0" "-1 0 0 0 0 0" "0 1 0 0 0 0" "0 -1 0 0 0 0" "0 0 1 0 0 0" |

@@ -3,8 +3,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QtTest>
+#include <sys/stat.h>
 
 using namespace orvel;
 
@@ -87,6 +89,77 @@ private slots:
         QCOMPARE(QByteArray::fromStdString(*same).toHex(), text.toHex());
         QCOMPARE(ReadInChild("Passwort"), text.toHex());
         QCOMPARE(ReadInChild("Datei"), QByteArray("/tmp/x.dat").toHex());
+        // What the program writes reads the same with the desktop's own reader of the format.
+        QSettings native(QSettings::NativeFormat, QSettings::UserScope, "OrvelBS", "OrvelBS");
+        QCOMPARE(native.value("Einstellungen/Passwort").toString(), QString::fromUtf8(text));
+    }
+
+    // A file edited by hand: every value reads as the text in it, whatever the format would
+    // otherwise make of commas and "@" forms, and stays so when the program writes the file.
+    void handEditedValuesReadAsTheirText_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("decimal comma") << QByteArray("Zeit=0,5") << QByteArray("0,5");
+        QTest::newRow("unquoted hash")
+            << QByteArray("Passwort=$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA")
+            << QByteArray("$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA");
+        QTest::newRow("invalid marker")
+            << QByteArray("Passwort=@Invalid()") << QByteArray("@Invalid()");
+        QTest::newRow("byte array marker")
+            << QByteArray("Passwort=@ByteArray(geheim)") << QByteArray("@ByteArray(geheim)");
+        QTest::newRow("list") << QByteArray("Passwort=a, b") << QByteArray("a, b");
+        QTest::newRow("path with comma")
+            << QByteArray("Datei=/a,b/c.dat") << QByteArray("/a,b/c.dat");
+        QTest::newRow("quoted") << QByteArray("Datei=\"/x, y.dat\"") << QByteArray("/x, y.dat");
+        QTest::newRow("escapes") << QByteArray("Datei=caf\\xe9\\t.dat")
+                                 << QByteArray("caf\xc3\xa9\t.dat");
+        QTest::newRow("not UTF-8")
+            << QByteArray("Datei=/tmp/caf\xe9\xff.dat") << QByteArray("/tmp/caf\xe9\xff.dat");
+        QTest::newRow("blanks around") << QByteArray("Masse =  5E+25  ") << QByteArray("5E+25");
+        QTest::newRow("doubled at") << QByteArray("Passwort=@@x") << QByteArray("@x");
+        QTest::newRow("empty") << QByteArray("Passwort=") << QByteArray();
+    }
+    void handEditedValuesReadAsTheirText() {
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArray, text);
+        const QString dir = qEnvironmentVariable("XDG_CONFIG_HOME") + "/OrvelBS";
+        QDir().mkpath(dir);
+        QFile f(dir + "/OrvelBS.conf");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Einstellungen]\n" + line + "\nAnzahl=7\n");
+        f.close();
+        const std::string key = line.left(line.indexOf('=')).trimmed().toStdString();
+        QtSettingsStore store;
+        QCOMPARE(QByteArray::fromStdString(store.Get(key).value_or("absent")).toHex(),
+                 text.toHex());
+        QCOMPARE(ReadInChild(QString::fromStdString(key)), text.toHex());
+        QVERIFY(store.Set("Anzahl", "8")); // the whole file is written anew
+        QCOMPARE(ReadInChild(QString::fromStdString(key)), text.toHex());
+        QCOMPARE(ReadInChild("Anzahl"), QByteArray("8").toHex());
+    }
+
+    // The file holds the password's hash: it and its folder are the user's alone, also when
+    // they were made before with the umask's looser modes.
+    void fileAndFolderArePrivate() {
+        const QByteArray dir =
+            QFile::encodeName(qEnvironmentVariable("XDG_CONFIG_HOME") + "/OrvelBS");
+        const mode_t old = ::umask(022);
+        QtSettingsStore store;
+        QVERIFY(store.Set("Passwort", "$argon2id$..."));
+        struct stat st {};
+        QCOMPARE(::stat(dir.constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0700));
+        QCOMPARE(::stat((dir + "/OrvelBS.conf").constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0600));
+
+        QCOMPARE(::chmod(dir.constData(), 0755), 0);
+        QCOMPARE(::chmod((dir + "/OrvelBS.conf").constData(), 0644), 0);
+        QVERIFY(store.Set("Anzahl", "5"));
+        ::umask(old);
+        QCOMPARE(::stat(dir.constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0700));
+        QCOMPARE(::stat((dir + "/OrvelBS.conf").constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0600));
     }
 
     void absentKeyStaysAbsent() {

@@ -1,5 +1,7 @@
 #include "run/InitObjects.h"
 
+#include "run/DataFile.h"
+
 #include "simulation/Cloud.h"
 #include "state/ObjectFile.h"
 
@@ -69,6 +71,7 @@ InitResult InitObjects(ModSCR& m, const InitContext& ctx) {
     res.ok = false;
     RunReader r(ctx.settings, ctx.locale, res.message);
     m.DataFilePath = ReadSetting(ctx.settings, keys::Datei, ctx.defaultDataFile);
+    m.DataFilePath = ResolveDataFile(m.DataFilePath, ctx.dataFolder);
     if (!r.Read(k::Zeit, m.TimeStep) || !r.Read(k::Masse, m.Mass) || !r.Read(k::Radius, m.Extent) ||
         !r.Read(k::Rotieren, m.RotateView) || !r.Read(k::Linien, m.VelocityLines))
         return res;

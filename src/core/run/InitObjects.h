@@ -16,6 +16,7 @@ struct InitContext {
     std::string defaultDataFile;                        // the run's default for "Datei"
     std::function<bool(const std::string&)> fileExists; // FileSystem's test
     std::uint64_t seed = 0;                             // 0: seed from the clock
+    std::string dataFolder = {}; // where a relative "Datei" lives (ResolveDataFile); "": as given
 };
 
 struct InitResult {

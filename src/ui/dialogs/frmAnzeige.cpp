@@ -1,5 +1,7 @@
 #include "dialogs/frmAnzeige.h"
 
+#include "run/DataFile.h"
+
 #include "platform/Fonts.h"
 #include "platform/ImageSurfaceQt.h"
 #include "platform/Labels.h"
@@ -105,8 +107,9 @@ void frmAnzeige::PlaceLabels() {
 }
 
 bool frmAnzeige::Load() {
-    m_.DataFilePath =
-        ReadSetting(services_.settings, keys::Datei, services_.paths.RunDefaultDataFile());
+    m_.DataFilePath = ResolveDataFile(
+        ReadSetting(services_.settings, keys::Datei, services_.paths.RunDefaultDataFile()),
+        services_.paths.dataFolder);
     if (!services_.files.FileExists(m_.DataFilePath)) {
         services_.messages.Warn("Keine Objekte zur Anzeige vorhanden.");
         return false;

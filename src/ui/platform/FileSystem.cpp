@@ -1,5 +1,9 @@
 #include "platform/FileSystem.h"
 
+#include "os/SafePath.h"
+
+#include <cerrno>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,7 +11,13 @@ namespace orvel {
 
 bool RealFileSystem::FileExists(const std::string& path) {
     struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (path.empty()) return false;
+    if (::stat(path.c_str(), &st) == 0) return S_ISREG(st.st_mode);
+    if (errno != ENAMETOOLONG) return false;
+    // Longer than the system takes in one call: looked up one folder at a time.
+    const os::ResolvedPath p = os::ResolvePath(path);
+    if (p.status != os::ResolvedPath::Status::Ok || !p.exists) return false;
+    return S_ISREG(p.st.st_mode);
 }
 
 bool RealFileSystem::DeleteFile(const std::string& path) {

@@ -88,9 +88,10 @@ private:
 };
 
 int RunFrames(ModSCR& m, Services& services, QtRunHost host) {
-    SaverRun run(
-        m, InitContext{services.settings, services.locale, services.paths.RunDefaultDataFile(),
-                       [&](const std::string& p) { return services.files.FileExists(p); }});
+    InitContext ctx{services.settings, services.locale, services.paths.RunDefaultDataFile(),
+                    [&](const std::string& p) { return services.files.FileExists(p); }};
+    ctx.dataFolder = services.paths.dataFolder;
+    SaverRun run(m, std::move(ctx));
     return RunUntilStopped(run, host);
 }
 
