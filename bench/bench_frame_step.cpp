@@ -35,11 +35,27 @@ void Run(benchmark::State& state, PhysicsEngine& engine) {
                            benchmark::Counter::kIsRate);
 }
 
+void RunFast(benchmark::State& state, PullPath path) {
+    FastPhysics engine(static_cast<int>(state.range(1)), path);
+    const int n = static_cast<int>(state.range(0));
+    // Best on several threads times both paths as it runs: its label is its first pass.
+    const char* taken = engine.PathFor(n) == PullPath::Symmetric ? " symmetric" : " ordered";
+    state.SetLabel(FastKernelTargetName() + " x" + std::to_string(engine.WorkersFor(n)) + taken);
+    Run(state, engine);
+}
+
 // The shipped engine; the second argument is the thread count (0: all hardware threads).
 void BM_FrameStep(benchmark::State& state) {
-    FastPhysics engine(static_cast<int>(state.range(1)));
-    state.SetLabel(FastKernelTargetName() + " x" + std::to_string(engine.Threads()));
-    Run(state, engine);
+    RunFast(state, PullPath::Best);
+}
+
+// Each of its two paths on its own, for the gain of one over the other in the same run.
+void BM_FrameStepOrdered(benchmark::State& state) {
+    RunFast(state, PullPath::Ordered);
+}
+
+void BM_FrameStepSymmetric(benchmark::State& state) {
+    RunFast(state, PullPath::Symmetric);
 }
 
 void BM_FrameStepLiteral(benchmark::State& state) {
@@ -60,6 +76,14 @@ void Sizes(benchmark::internal::Benchmark* b, bool threaded) {
 // Real time: the work of all threads ends when the step returns. A single iteration is
 // enough at the largest counts (seconds per step for the literal loop).
 BENCHMARK(BM_FrameStep)
+    ->Apply([](benchmark::internal::Benchmark* b) { Sizes(b, true); })
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameStepOrdered)
+    ->Apply([](benchmark::internal::Benchmark* b) { Sizes(b, true); })
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameStepSymmetric)
     ->Apply([](benchmark::internal::Benchmark* b) { Sizes(b, true); })
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

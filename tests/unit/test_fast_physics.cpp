@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <random>
+#include <span>
 #include <string>
 #include <thread>
 
@@ -101,17 +102,55 @@ struct TargetGuard {
     ~TargetGuard() { ForceFastKernelTarget(0); }
 };
 
+const char* PathName(PullPath p) {
+    switch (p) {
+    case PullPath::Best:
+        return "best";
+    case PullPath::Ordered:
+        return "ordered";
+    case PullPath::Symmetric:
+        return "symmetric";
+    }
+    return "?";
+}
+
 } // namespace
 
+// Counts around the SIMD widths and the 64-object blocks of the symmetric pass; from 1000 on
+// its rows of blocks run on several threads. Best switches paths between frames on several
+// threads, which the three frames in a row see.
 TEST(FastPhysics, MatchesTheLiteralLoopBitForBit) {
     const std::vector<std::int64_t> targets = FastKernelTargets();
     ASSERT_FALSE(targets.empty());
     TargetGuard guard;
     const int all = WorkerPool::HardwareThreads();
-    for (int n : {1, 2, 3, 17, 1000, 4099}) {
-        for (Cloud kind : {Cloud::Plain, Cloud::Degenerate, Cloud::NotANumber, Cloud::Infinite}) {
-            if (n == 4099 && (kind == Cloud::NotANumber || kind == Cloud::Infinite)) continue;
-            const ModSCR start = MakeCloud(kind, n, 1234 + static_cast<std::uint64_t>(n));
+    const Cloud everyCloud[] = {Cloud::Plain, Cloud::Degenerate, Cloud::NotANumber,
+                                Cloud::Infinite};
+    const Cloud plainCloud[] = {Cloud::Plain};
+    struct Case {
+        int n;
+        bool allClouds;
+        std::vector<PullPath> paths;
+        std::vector<int> threads;
+    };
+    const std::vector<PullPath> everyPath = {PullPath::Ordered, PullPath::Symmetric,
+                                             PullPath::Best};
+    const Case cases[] = {
+        {1, true, everyPath, {1, all}},
+        {2, true, everyPath, {1, all}},
+        {3, true, everyPath, {1, all}},
+        {17, true, everyPath, {1, all}},
+        {63, true, everyPath, {1, all}},
+        {64, true, everyPath, {1, all}},
+        {65, true, everyPath, {1, all}},
+        {129, true, everyPath, {1, all}},
+        {1000, true, everyPath, {1, 2, 3, all}},
+        {4099, false, {PullPath::Symmetric}, {all}}, // every thread on rows of blocks
+    };
+    for (const Case& c : cases) {
+        for (Cloud kind : c.allClouds ? std::span<const Cloud>(everyCloud)
+                                      : std::span<const Cloud>(plainCloud)) {
+            const ModSCR start = MakeCloud(kind, c.n, 1234 + static_cast<std::uint64_t>(c.n));
             ModSCR want[kFrames];
             {
                 ModSCR m = start;
@@ -124,17 +163,80 @@ TEST(FastPhysics, MatchesTheLiteralLoopBitForBit) {
             for (std::int64_t target : targets) {
                 ForceFastKernelTarget(target);
                 ASSERT_EQ(FastKernelTargetName(), KernelTargetName(target));
-                for (int threads : {1, 2, all}) {
-                    SCOPED_TRACE(testing::Message() << "N=" << n << " cloud=" << CloudName(kind)
-                                                    << " target=" << KernelTargetName(target)
-                                                    << " threads=" << threads);
-                    FastPhysics fast(threads);
-                    ModSCR m = start;
-                    fast.Prepare(m);
-                    for (int f = 0; f < kFrames; ++f) {
-                        StepPhysics(m, fast);
-                        ASSERT_TRUE(SameBits(m, want[f]))
-                            << "frame " << f << ", " << FirstDifference(m, want[f]);
+                for (PullPath path : c.paths) {
+                    for (int threads : c.threads) {
+                        for (bool hold : {false, true}) {
+                            if (hold && path != PullPath::Symmetric) continue;
+                            SCOPED_TRACE(testing::Message()
+                                         << "N=" << c.n << " cloud=" << CloudName(kind)
+                                         << " target=" << KernelTargetName(target)
+                                         << " path=" << PathName(path) << " threads=" << threads
+                                         << (hold ? " columns held back" : ""));
+                            FastPhysics fast(threads, path);
+                            fast.HoldColumnsBack(hold);
+                            ModSCR m = start;
+                            fast.Prepare(m);
+                            for (int f = 0; f < kFrames; ++f) {
+                                StepPhysics(m, fast);
+                                ASSERT_TRUE(SameBits(m, want[f]))
+                                    << "frame " << f << ", " << FirstDifference(m, want[f]);
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The summed pulls themselves, NaNs included: a sum that goes NaN must carry the literal
+// loop's sign and payload (the symmetric pass takes a term from the partner's sum, and a
+// negated NaN would come out with the other sign). Terms become NaN from ∞/∞ (a body at
+// infinity), from 0·∞ and ∞ - ∞ (an infinite mass), and from a NaN mass, here with its
+// sign bit set and a payload of its own.
+TEST(FastPhysics, SummedPullsMatchTheLiteralLoopBitForBit) {
+    const std::vector<std::int64_t> targets = FastKernelTargets(); // before any is forced
+    TargetGuard guard;
+    const int all = WorkerPool::HardwareThreads();
+    double oddNaN;
+    const std::uint64_t oddBits = 0xfff800000000abcdULL;
+    std::memcpy(&oddNaN, &oddBits, sizeof oddNaN);
+    struct Variant {
+        const char* name;
+        Cloud cloud;
+        double mass;
+    };
+    const Variant variants[] = {
+        {"degenerate", Cloud::Degenerate, 5e25},
+        {"body at infinity", Cloud::Infinite, 5e25},
+        {"infinite mass", Cloud::Degenerate, std::numeric_limits<double>::infinity()},
+        {"negative NaN mass", Cloud::Plain, oddNaN},
+    };
+    for (int n : {130, 1000}) {
+        for (const Variant& v : variants) {
+            ModSCR m = MakeCloud(v.cloud, n, 99 + static_cast<std::uint64_t>(n));
+            m.Mass = v.mass;
+            std::vector<double> want(3 * static_cast<std::size_t>(n));
+            for (int i = 0; i < n; ++i) PullLiteral(m, i, &want[3 * static_cast<std::size_t>(i)]);
+            for (std::int64_t target : targets) {
+                ForceFastKernelTarget(target);
+                for (PullPath path : {PullPath::Ordered, PullPath::Symmetric}) {
+                    for (int threads : {1, all}) {
+                        SCOPED_TRACE(testing::Message()
+                                     << "N=" << n << " " << v.name
+                                     << " target=" << KernelTargetName(target)
+                                     << " path=" << PathName(path) << " threads=" << threads);
+                        FastPhysics fast(threads, path);
+                        fast.HoldColumnsBack(n == 1000); // either way of settling columns
+                        fast.SumPulls(m);
+                        for (int i = 0; i < n; ++i) {
+                            double a[3];
+                            fast.PullOf(i, a);
+                            const double* w = &want[3 * static_cast<std::size_t>(i)];
+                            ASSERT_EQ(std::memcmp(a, w, sizeof a), 0)
+                                << "object " << i << ": " << a[0] << " " << a[1] << " " << a[2]
+                                << " vs " << w[0] << " " << w[1] << " " << w[2];
+                        }
                     }
                 }
             }
@@ -149,6 +251,16 @@ TEST(FastPhysics, ThreadsAreUsedOnlyWhereTheyPay) {
     EXPECT_EQ(fast.WorkersFor(100), 1);
     EXPECT_EQ(fast.WorkersFor(4096), 4);
     EXPECT_EQ(FastPhysics(0).Threads(), WorkerPool::HardwareThreads());
+}
+
+// Both paths give the same bits, so only the choice shows which one runs: on one thread
+// the symmetric pass from about a hundred objects on.
+TEST(FastPhysics, OneThreadTakesTheSymmetricPassWhereItPays) {
+    FastPhysics one(1);
+    EXPECT_EQ(one.PathFor(50), PullPath::Ordered);
+    EXPECT_EQ(one.PathFor(100), PullPath::Symmetric);
+    EXPECT_EQ(one.PathFor(4096), PullPath::Symmetric);
+    EXPECT_EQ(FastPhysics(4, PullPath::Ordered).PathFor(4096), PullPath::Ordered);
 }
 
 // The cases where the formulas break down stay finite through the fast path as well.

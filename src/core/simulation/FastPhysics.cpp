@@ -21,6 +21,15 @@ struct PullJob {
     double mg; // Mass * GravConst
 };
 
+// Objects per block of the symmetric pass: its tiles pair one block of rows with one block
+// of columns. A multiple of kRowAlignment, so that row groups never straddle two blocks.
+inline constexpr int kBlock = 64;
+// The terms of one tile: per group of rows, per component a column block's worth of them,
+// the components kPad apart from a multiple of 4 KiB so that they do not alias in the
+// core's store buffer.
+inline constexpr int kPad = 8;
+inline constexpr int kTileDoubles = 3 * kBlock * (kBlock + kPad);
+
 } // namespace orvel::fast
 #endif
 
@@ -90,6 +99,175 @@ void PullRows(const PullJob& job, int begin, int end) {
     }
 }
 
+// Where the terms of group g of a tile go: per component, kBlock columns of S rows.
+inline double* GroupTerms(double* terms, std::size_t g, std::size_t S) {
+    return terms + g * 3 * (kBlock * S + kPad);
+}
+
+// Subtracts a group's terms from the sums of column k of the block starting at j0, in
+// increasing row.
+inline void SettleColumn(const PullJob& job, const double* group, std::size_t S, std::size_t j0,
+                         std::size_t k) {
+    const std::size_t j = j0 + k;
+    const double* tx = group + k * S;
+    const double* ty = tx + kBlock * S + kPad;
+    const double* tz = ty + kBlock * S + kPad;
+    double sx = job.ax[j], sy = job.ay[j], sz = job.az[j];
+    for (std::size_t s = 0; s < S; ++s) {
+        sx -= tx[s];
+        sy -= ty[s];
+        sz -= tz[s];
+    }
+    job.ax[j] = sx;
+    job.ay[j] = sy;
+    job.az[j] = sz;
+}
+
+// Row vectors per group of the symmetric pass.
+constexpr std::size_t kTileUnroll = 1;
+static_assert(kRowAlignment % (kTileUnroll * hn::MaxLanes(D())) == 0);
+
+// With four lanes: columns k .. k+3 at once. Four columns of four rows are transposed in
+// registers, so that each lane subtracts its column's terms in increasing row, as above.
+#if HWY_TARGET == HWY_SCALAR
+constexpr bool kQuadColumns = false;
+inline void SettleQuad(const PullJob&, const double*, std::size_t, std::size_t, std::size_t) {}
+#else
+constexpr bool kQuadColumns = hn::MaxLanes(D()) == 4;
+
+inline void SettleQuad(const PullJob& job, const double* group, std::size_t S, std::size_t j0,
+                       std::size_t k) {
+    const D d;
+    double* const sums[3] = {job.ax, job.ay, job.az};
+    for (std::size_t c = 0; c < 3; ++c) {
+        const double* t = group + c * (kBlock * S + kPad) + k * S;
+        double* const at = sums[c] + j0 + k;
+        V a = hn::LoadU(d, at);
+        for (std::size_t s = 0; s < S; s += 4) {
+            const V r0 = hn::LoadU(d, t + s); // column k, rows s .. s+3
+            const V r1 = hn::LoadU(d, t + S + s);
+            const V r2 = hn::LoadU(d, t + 2 * S + s);
+            const V r3 = hn::LoadU(d, t + 3 * S + s);
+            const V t0 = hn::InterleaveLower(r0, r1);
+            const V t1 = hn::InterleaveUpper(d, r0, r1);
+            const V t2 = hn::InterleaveLower(r2, r3);
+            const V t3 = hn::InterleaveUpper(d, r2, r3);
+            a = hn::Sub(a, hn::ConcatLowerLower(d, t2, t0)); // row s of the four columns
+            a = hn::Sub(a, hn::ConcatLowerLower(d, t3, t1));
+            a = hn::Sub(a, hn::ConcatUpperUpper(d, t2, t0));
+            a = hn::Sub(a, hn::ConcatUpperUpper(d, t3, t1));
+        }
+        hn::StoreU(a, d, at);
+    }
+}
+#endif
+
+// Columns begin .. end-1 of a group.
+inline void SettleColumns(const PullJob& job, const double* group, std::size_t S, std::size_t j0,
+                          std::size_t begin, std::size_t end) {
+    std::size_t k = begin;
+    if constexpr (kQuadColumns)
+        for (; k + 4 <= end; k += 4) SettleQuad(job, group, S, j0, k);
+    for (; k < end; ++k) SettleColumn(job, group, S, j0, k);
+}
+
+// One tile of the symmetric pass: rows i0 .. i1-1 (i1 rounded up to whole row groups)
+// against partners j0 .. j1-1, added to the sums already in job.ax/ay/az. A tile on the
+// diagonal (i0 == j0) takes every ordered pair of its block, like PullRows. Otherwise each
+// term T = (Pj - Pi)·mg / r³ is computed once: the rows add it, in increasing j, and the
+// columns subtract it, in increasing i: at once when settle is set, else SettleTile does
+// it later from terms.
+//
+// Why the column sums come out as the literal loop's: j's own term is (Pi - Pj)·mg / r³
+// with the same r³, and negating the difference negates the product and the quotient
+// exactly, so for every number T it is -T, and sum - T is sum + (-T). A NaN term arises
+// only where r³ > 0, so not from a NaN difference: it is the default NaN of an invalid
+// operation or the NaN of mg, the same from both sides; subtraction passes it on unchanged,
+// as the literal addition does (negating it would flip its sign). A pair that adds nothing
+// adds +0 here, which changes no sum, since a sum that starts at +0 never becomes -0.
+// Padding objects sit at NaN, so their pairs add +0 as well.
+void PullTile(const PullJob& job, int i0, int i1, int j0, int j1, double* terms, bool settle) {
+    const D d;
+    const std::size_t L = hn::Lanes(d);
+    const std::size_t S = kTileUnroll * L; // rows per group
+    const V mg = hn::Set(d, job.mg);
+    const V zero = hn::Zero(d);
+    const bool diagonal = i0 == j0;
+    const std::size_t width = static_cast<std::size_t>(j1 - j0);
+    // Settling at once, a group's terms are taken from the columns while the next group's
+    // are computed, so that the subtractions run beside the divisions instead of after
+    // them; a column still has every term of one group before those of the next.
+    const double* pending = nullptr;
+    std::size_t group = 0;
+    for (std::size_t i = static_cast<std::size_t>(i0); i < static_cast<std::size_t>(i1);
+         i += S, ++group) {
+        double* const tx = GroupTerms(terms, settle ? group & 1 : group, S);
+        double* const ty = tx + kBlock * S + kPad;
+        double* const tz = ty + kBlock * S + kPad;
+        V xi[kTileUnroll], yi[kTileUnroll], zi[kTileUnroll], ax[kTileUnroll], ay[kTileUnroll],
+            az[kTileUnroll];
+        for (std::size_t u = 0; u < kTileUnroll; ++u) {
+            xi[u] = hn::Load(d, job.x + i + u * L);
+            yi[u] = hn::Load(d, job.y + i + u * L);
+            zi[u] = hn::Load(d, job.z + i + u * L);
+            ax[u] = hn::Load(d, job.ax + i + u * L);
+            ay[u] = hn::Load(d, job.ay + i + u * L);
+            az[u] = hn::Load(d, job.az + i + u * L);
+        }
+        for (std::size_t k = 0; k < width; ++k) {
+            const std::size_t j = static_cast<std::size_t>(j0) + k;
+            const V xj = hn::Set(d, job.x[j]);
+            const V yj = hn::Set(d, job.y[j]);
+            const V zj = hn::Set(d, job.z[j]);
+            for (std::size_t u = 0; u < kTileUnroll; ++u) {
+                const V dx = hn::Sub(xj, xi[u]);
+                const V dy = hn::Sub(yj, yi[u]);
+                const V dz = hn::Sub(zj, zi[u]);
+                const V r2 = hn::Add(hn::Add(hn::Mul(dx, dx), hn::Mul(dy, dy)), hn::Mul(dz, dz));
+                const V r = hn::Sqrt(r2);
+                const V r3 = hn::Mul(hn::Mul(r, r), r);
+                const auto pulls = hn::Gt(r3, zero);
+                const V fx = hn::IfThenElseZero(pulls, hn::Div(hn::Mul(dx, mg), r3));
+                const V fy = hn::IfThenElseZero(pulls, hn::Div(hn::Mul(dy, mg), r3));
+                const V fz = hn::IfThenElseZero(pulls, hn::Div(hn::Mul(dz, mg), r3));
+                ax[u] = hn::Add(ax[u], fx);
+                ay[u] = hn::Add(ay[u], fy);
+                az[u] = hn::Add(az[u], fz);
+                if (!diagonal) {
+                    hn::Store(fx, d, tx + k * S + u * L);
+                    hn::Store(fy, d, ty + k * S + u * L);
+                    hn::Store(fz, d, tz + k * S + u * L);
+                }
+            }
+            if (pending) {
+                // Four columns at a time where the lanes allow; the rest after the loop.
+                if (!kQuadColumns)
+                    SettleColumn(job, pending, S, static_cast<std::size_t>(j0), k);
+                else if (k % 4 == 3)
+                    SettleQuad(job, pending, S, static_cast<std::size_t>(j0), k - 3);
+            }
+        }
+        for (std::size_t u = 0; u < kTileUnroll; ++u) {
+            hn::Store(ax[u], d, job.ax + i + u * L);
+            hn::Store(ay[u], d, job.ay + i + u * L);
+            hn::Store(az[u], d, job.az + i + u * L);
+        }
+        if (pending && kQuadColumns)
+            SettleColumns(job, pending, S, static_cast<std::size_t>(j0), width / 4 * 4, width);
+        if (settle && !diagonal) pending = tx;
+    }
+    if (pending) SettleColumns(job, pending, S, static_cast<std::size_t>(j0), 0, width);
+}
+
+// The column half of a tile that PullTile computed with settle unset: rows i0 .. i1-1.
+void SettleTile(const PullJob& job, int i0, int i1, int j0, int j1, double* terms) {
+    const std::size_t S = kTileUnroll * hn::Lanes(D());
+    const std::size_t groups = (static_cast<std::size_t>(i1 - i0) + S - 1) / S;
+    for (std::size_t g = 0; g < groups; ++g)
+        SettleColumns(job, GroupTerms(terms, g, S), S, static_cast<std::size_t>(j0), 0,
+                      static_cast<std::size_t>(j1 - j0));
+}
+
 } // namespace HWY_NAMESPACE
 } // namespace orvel::fast
 HWY_AFTER_NAMESPACE();
@@ -100,17 +278,33 @@ HWY_AFTER_NAMESPACE();
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <limits>
 
 namespace orvel {
 namespace fast {
 HWY_EXPORT(KernelTarget);
 HWY_EXPORT(PullRows);
+HWY_EXPORT(PullTile);
+HWY_EXPORT(SettleTile);
 
 using PullFn = void (*)(const PullJob&, int, int);
+using TileFn = void (*)(const PullJob&, int, int, int, int, double*, bool);
+using SettleFn = void (*)(const PullJob&, int, int, int, int, double*);
 
 PullFn ChosenKernel() {
     HWY_DYNAMIC_DISPATCH(KernelTarget)(); // settles the dispatch choice on this thread
     return &HWY_DYNAMIC_DISPATCH(PullRows);
+}
+
+TileFn ChosenTileKernel() {
+    HWY_DYNAMIC_DISPATCH(KernelTarget)();
+    return &HWY_DYNAMIC_DISPATCH(PullTile);
+}
+
+SettleFn ChosenSettleKernel() {
+    HWY_DYNAMIC_DISPATCH(KernelTarget)();
+    return &HWY_DYNAMIC_DISPATCH(SettleTile);
 }
 
 int RoundUp(int n, int k) {
@@ -122,10 +316,52 @@ int RoundUp(int n, int k) {
 // BM_FrameStep: 192 objects break even, 256 run 1.7 times faster on 15 threads).
 constexpr int kParallelFrom = 256;
 
+// Below this many objects the symmetric pass gains less than its tiles cost (one thread:
+// even at 64, 1.2 times faster at 100, 1.7 at 1024).
+constexpr int kSymmetricFrom = 96;
+
+// Tiles whose column half a thread may hold back while the row before has not reached
+// those columns yet, plus one for the tiles settled at once.
+constexpr int kHeldTiles = 2;
+constexpr int kTileSlots = kHeldTiles + 1;
+// A row of blocks starts once the row before has done this many tiles: far enough behind
+// that it seldom catches up (with 1 most tiles had to be held back; 4 ran fastest of 1 to 4).
+constexpr int kLead = 4;
+
+// Passes of PullPath::Best on several threads between two tries of the slower path.
+constexpr long kRetryEvery = 32;
+
+void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// Waits until c holds value: spinning for a while, as the row before is normally a few
+// tiles (some 10 us each) from it and a thread that sleeps may not get its core back soon
+// on a busy machine; then asleep, so that the waiting threads give their cores to the one
+// they wait for.
+void WaitFor(const std::atomic<int>& c, int value) {
+    if (c.load(std::memory_order_acquire) == value) return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(2000);
+    do {
+        for (int spins = 0; spins < 64; ++spins) {
+            if (c.load(std::memory_order_acquire) == value) return;
+            Pause();
+        }
+    } while (std::chrono::steady_clock::now() < until);
+    for (int now; (now = c.load(std::memory_order_acquire)) != value;) c.wait(now);
+}
+
+void Signal(std::atomic<int>& c, int value) {
+    c.store(value, std::memory_order_release);
+    c.notify_all(); // no system call while nobody sleeps on c
+}
+
 } // namespace fast
 
 struct FastPhysics::Buffers {
-    int capacity = 0; // objects, a multiple of kRowAlignment
+    int capacity = 0; // objects, a multiple of kBlock
     hwy::AlignedFreeUniquePtr<double[]> data{nullptr, hwy::AlignedFreer()};
     double* x = nullptr;
     double* y = nullptr;
@@ -133,35 +369,76 @@ struct FastPhysics::Buffers {
     double* ax = nullptr;
     double* ay = nullptr;
     double* az = nullptr;
+    // The symmetric pass: per thread kTileSlots tiles' worth of terms, and per block the
+    // number of row blocks whose tiles with it are done, each on its own cache line.
+    hwy::AlignedFreeUniquePtr<double[]> terms{nullptr, hwy::AlignedFreer()};
+    struct alignas(64) Count {
+        std::atomic<int> value{0};
+    };
+    std::unique_ptr<Count[]> done;
 };
 
-FastPhysics::FastPhysics(int threads) : pool_(threads), buf_(std::make_unique<Buffers>()) {}
+FastPhysics::FastPhysics(int threads, PullPath path)
+    : path_(path), pool_(threads), buf_(std::make_unique<Buffers>()) {}
 FastPhysics::~FastPhysics() = default;
 
 void FastPhysics::Reserve(int count) {
-    const int cap = fast::RoundUp(std::max(count, 1), kRowAlignment);
-    if (cap <= buf_->capacity) return;
-    const auto n = static_cast<std::size_t>(cap);
-    buf_->data = hwy::AllocateAligned<double>(6 * n);
-    // Padding lanes stay at the origin; their sums are computed and never read.
-    std::fill_n(buf_->data.get(), 6 * n, 0.0);
-    double* p = buf_->data.get();
-    buf_->x = p;
-    buf_->y = p + n;
-    buf_->z = p + 2 * n;
-    buf_->ax = p + 3 * n;
-    buf_->ay = p + 4 * n;
-    buf_->az = p + 5 * n;
-    buf_->capacity = cap;
+    Buffers& b = *buf_;
+    const int cap = fast::RoundUp(std::max(count, 1), fast::kBlock);
+    if (cap > b.capacity) {
+        const auto n = static_cast<std::size_t>(cap);
+        b.data = hwy::AllocateAligned<double>(6 * n);
+        // Padding objects sit at NaN, so that every pair with one of them adds +0 (their own
+        // sums are computed and never read).
+        std::fill_n(b.data.get(), 3 * n, std::numeric_limits<double>::quiet_NaN());
+        std::fill_n(b.data.get() + 3 * n, 3 * n, 0.0);
+        double* p = b.data.get();
+        b.x = p;
+        b.y = p + n;
+        b.z = p + 2 * n;
+        b.ax = p + 3 * n;
+        b.ay = p + 4 * n;
+        b.az = p + 5 * n;
+        b.done = std::make_unique<Buffers::Count[]>(static_cast<std::size_t>(cap / fast::kBlock));
+        if (!b.terms) {
+            b.terms = hwy::AllocateAligned<double>(
+                static_cast<std::size_t>(fast::kTileSlots * fast::kTileDoubles) *
+                static_cast<std::size_t>(Threads()));
+        }
+        b.capacity = cap;
+    }
 }
 
 void FastPhysics::Prepare(const ModSCR& m) {
     Reserve(m.ObjectCount);
 }
 
-int FastPhysics::WorkersFor(int count) const {
+int FastPhysics::WorkersFor(int count, PullPath path) const {
     if (count < fast::kParallelFrom) return 1;
+    if (path == PullPath::Symmetric) {
+        // Each row of blocks starts kLead tiles behind the one before.
+        const int blocks = (count + fast::kBlock - 1) / fast::kBlock;
+        return std::min(Threads(), std::max(1, blocks / fast::kLead));
+    }
     return std::min(Threads(), count / kRowAlignment);
+}
+
+PullPath FastPhysics::PathFor(int count) const {
+    if (path_ != PullPath::Best) return path_;
+    if (count < fast::kSymmetricFrom) return PullPath::Ordered;
+    // On one thread the symmetric pass does half the divisions for a few more additions,
+    // and wins from kSymmetricFrom objects on.
+    if (WorkersFor(count, PullPath::Ordered) == 1) return PullPath::Symmetric;
+    // On several threads it depends on the machine: the rows of the symmetric pass wait for
+    // each other, so a thread that loses its core to another process holds up the rest,
+    // while the ordered pass hands its work out to whoever is free. Both give the same bits,
+    // so the engine times both and takes the faster, trying the other again now and then.
+    const Timing& t = timing_;
+    if (t.count != count || t.seconds[0] == 0) return PullPath::Ordered;
+    if (t.seconds[1] == 0) return PullPath::Symmetric;
+    const bool symmetricFaster = t.seconds[1] < t.seconds[0];
+    const bool retry = t.passes % fast::kRetryEvery == fast::kRetryEvery - 1;
+    return symmetricFaster != retry ? PullPath::Symmetric : PullPath::Ordered;
 }
 
 std::string FastPhysics::Name() const {
@@ -169,6 +446,20 @@ std::string FastPhysics::Name() const {
 }
 
 void FastPhysics::VelocityPass(ModSCR& m) {
+    Pass(m, &m);
+}
+
+void FastPhysics::SumPulls(const ModSCR& m) {
+    Pass(m, nullptr);
+}
+
+void FastPhysics::PullOf(int i, double a[3]) const {
+    a[0] = buf_->ax[i];
+    a[1] = buf_->ay[i];
+    a[2] = buf_->az[i];
+}
+
+void FastPhysics::Pass(const ModSCR& m, ModSCR* update) {
     const int n = m.ObjectCount;
     if (n <= 0) return;
     Reserve(n); // no-op once Prepare has sized the buffers
@@ -179,10 +470,24 @@ void FastPhysics::VelocityPass(ModSCR& m) {
         b.y[i] = o.Y;
         b.z[i] = o.Z;
     }
+    const PullPath path = PathFor(n);
+    const auto start = std::chrono::steady_clock::now();
+    if (path == PullPath::Symmetric)
+        SymmetricPass(m, update, WorkersFor(n, path));
+    else
+        OrderedPass(m, update, WorkersFor(n, path));
+    Timing& t = timing_;
+    if (t.count != n) t = Timing{n, {0, 0}, 0};
+    t.seconds[path == PullPath::Symmetric] =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ++t.passes;
+}
+
+void FastPhysics::OrderedPass(const ModSCR& m, ModSCR* update, int workers) {
+    const int n = m.ObjectCount;
+    Buffers& b = *buf_;
     const fast::PullJob job{b.x, b.y, b.z, b.ax, b.ay, b.az, n, m.Mass * GravConst};
     const fast::PullFn pull = fast::ChosenKernel();
-
-    const int workers = WorkersFor(n);
     std::atomic<int> cursor{0};
     // Guided hand-out: big chunks first, smaller ones towards the end, so that a thread
     // held up by other processes on a shared machine delays the pass as little as possible.
@@ -203,9 +508,107 @@ void FastPhysics::VelocityPass(ModSCR& m) {
         int begin = 0, end = 0;
         while (grab(begin, end)) {
             pull(job, begin, end);
+            if (!update) continue;
             for (int i = begin; i < end; ++i) {
                 const double a[3] = {b.ax[i], b.ay[i], b.az[i]};
-                UpdateVelocity(m.Objects[i], a, m.TimeStep);
+                UpdateVelocity(update->Objects[i], a, m.TimeStep);
+            }
+        }
+    };
+    pool_.Run(workers, work);
+}
+
+void FastPhysics::SymmetricPass(const ModSCR& m, ModSCR* update, int workers) {
+    const int n = m.ObjectCount;
+    Buffers& b = *buf_;
+    std::fill_n(b.ax, n, 0.0);
+    std::fill_n(b.ay, n, 0.0);
+    std::fill_n(b.az, n, 0.0);
+    const int blocks = (n + fast::kBlock - 1) / fast::kBlock;
+    for (int k = 0; k < blocks; ++k) b.done[k].value.store(0, std::memory_order_relaxed);
+    const fast::PullJob job{b.x, b.y, b.z, b.ax, b.ay, b.az, n, m.Mass * GravConst};
+    const fast::TileFn tile = fast::ChosenTileKernel();
+    const fast::SettleFn settle = fast::ChosenSettleKernel();
+    std::atomic<int> nextRow{0};
+    // Block K's sums must take their tiles in the order (0, K) .. (K-1, K), (K, K),
+    // (K, K+1) .., which is increasing partner order. A thread takes the next block row I
+    // and runs its tiles (I, I), (I, I+1) .. in turn, so the rows' sums are its own and stay
+    // in its cache. Column block J may take row I's terms once row I-1 is done with it
+    // (done[J] == I); until then the thread keeps up to kHeldTiles tiles' terms and goes on
+    // with its row, so that a row running late holds up the next one only when it is
+    // kHeldTiles tiles behind. Rows are taken in increasing order by threads that run them,
+    // and every wait is for a lower row, so every wait ends.
+    auto work = [&](int w) {
+        double* const slots =
+            b.terms.get() + static_cast<std::size_t>(w) * fast::kTileSlots * fast::kTileDoubles;
+        struct Held {
+            int J;
+            double* terms;
+        };
+        Held held[fast::kHeldTiles];
+        int holding = 0;
+        for (;;) {
+            const int I = nextRow.fetch_add(1, std::memory_order_relaxed);
+            if (I >= blocks) return;
+            const int i0 = I * fast::kBlock;
+            const int i1 = std::min(i0 + fast::kBlock, n);
+            auto columnReady = [&](int J) {
+                return b.done[J].value.load(std::memory_order_acquire) == I;
+            };
+            auto release = [&](int h) { // settles held tile h, which must be ready
+                const int j0 = held[h].J * fast::kBlock;
+                settle(job, i0, i1, j0, std::min(j0 + fast::kBlock, n), held[h].terms);
+                fast::Signal(b.done[held[h].J].value, I + 1);
+                held[h] = held[--holding];
+            };
+            auto releaseReady = [&] {
+                for (int h = 0; h < holding;)
+                    if (columnReady(held[h].J))
+                        release(h);
+                    else
+                        ++h;
+            };
+            // The diagonal tile needs the block's sums from every row before. Starting a few
+            // tiles behind the row before, rather than one, lets the row run at its own
+            // pace without holding tiles back.
+            for (int J = I; J < std::min(I + fast::kLead, blocks); ++J)
+                fast::WaitFor(b.done[J].value, I);
+            tile(job, i0, fast::RoundUp(i1, kRowAlignment), i0, i1, slots, true);
+            fast::Signal(b.done[I].value, I + 1);
+            for (int J = I + 1; J < blocks; ++J) {
+                const int j0 = J * fast::kBlock;
+                const int j1 = std::min(j0 + fast::kBlock, n);
+                releaseReady();
+                if (holding == 0 && !holdAlways_ && columnReady(J)) {
+                    tile(job, i0, i1, j0, j1, slots, true);
+                    fast::Signal(b.done[J].value, I + 1);
+                    continue;
+                }
+                if (holding == fast::kHeldTiles) {
+                    fast::WaitFor(b.done[held[0].J].value, I);
+                    release(0);
+                }
+                // A free slot: the one of no held tile.
+                double* terms = slots + fast::kTileDoubles;
+                for (int slot = 1; slot < fast::kTileSlots; ++slot) {
+                    terms = slots + static_cast<std::size_t>(slot) * fast::kTileDoubles;
+                    bool used = false;
+                    for (int h = 0; h < holding; ++h) used = used || held[h].terms == terms;
+                    if (!used) break;
+                }
+                tile(job, i0, i1, j0, j1, terms, false);
+                held[holding++] = Held{J, terms};
+            }
+            if (update) {
+                // Block I has all its terms; no other tile touches it any more.
+                for (int i = i0; i < i1; ++i) {
+                    const double a[3] = {b.ax[i], b.ay[i], b.az[i]};
+                    UpdateVelocity(update->Objects[i], a, m.TimeStep);
+                }
+            }
+            while (holding > 0) {
+                fast::WaitFor(b.done[held[0].J].value, I);
+                release(0);
             }
         }
     };

@@ -9,26 +9,59 @@
 
 namespace orvel {
 
-// The velocity pass with the pull summed in SIMD lanes (several objects i at once, the
-// partner j broadcast) on the best instruction set of the CPU, and the objects split over
-// a persistent set of threads. Every object sums its pairs in increasing j with exactly the
-// operations of PullLiteral, and the update is UpdateVelocity itself, so the result is the
-// literal loop's to the bit, for any thread count and on every instruction set.
+// How the pulls are summed. Both give the literal loop's bits.
+enum class PullPath {
+    Best,      // whichever of the two is faster for the object and thread count
+    Ordered,   // every ordered pair: objects i in SIMD lanes, the partner j broadcast
+    Symmetric, // every unordered pair once, its term added to one sum and taken from the other
+};
+
+// The velocity pass with the pull summed in SIMD lanes on the best instruction set of the
+// CPU, and the work split over a persistent set of threads. Every object sums its terms in
+// increasing j with exactly the values and operations of PullLiteral, and the update is
+// UpdateVelocity itself, so the result is the literal loop's to the bit, for any thread
+// count, on every instruction set and on both paths.
 class FastPhysics final : public PhysicsEngine {
 public:
-    explicit FastPhysics(int threads = 0); // 0: one per hardware thread
+    explicit FastPhysics(int threads = 0, PullPath path = PullPath::Best); // 0 threads: one per
+                                                                           // hardware thread
     ~FastPhysics() override;
 
-    void Prepare(const ModSCR& m) override; // sizes the buffers for m.ObjectCount
+    void Prepare(const ModSCR& m) override; // sizes every buffer for m.ObjectCount
     void VelocityPass(ModSCR& m) override;
     std::string Name() const override;
 
     int Threads() const { return pool_.Size(); }
-    // How many threads a pass over count objects uses (1 where threads do not pay).
-    int WorkersFor(int count) const;
+    // The path the next pass over count objects takes, and how many threads it uses (1
+    // where threads do not pay).
+    PullPath PathFor(int count) const;
+    int WorkersFor(int count) const { return WorkersFor(count, PathFor(count)); }
+
+    // Only the summed pulls of m's objects, kept until the next pass; PullOf reads them.
+    void SumPulls(const ModSCR& m);
+    void PullOf(int i, double a[3]) const;
+
+    // For tests: the symmetric pass holds back the column half of every tile it can, as it
+    // does when the row before runs late, so that this way is taken on every pass.
+    void HoldColumnsBack(bool always) { holdAlways_ = always; }
 
 private:
+    int WorkersFor(int count, PullPath path) const;
     void Reserve(int count);
+    void Pass(const ModSCR& m, ModSCR* update);
+    void OrderedPass(const ModSCR& m, ModSCR* update, int workers);
+    void SymmetricPass(const ModSCR& m, ModSCR* update, int workers);
+
+    PullPath path_;
+    bool holdAlways_ = false;
+    // For PullPath::Best on several threads: the last time a pass over count objects took
+    // on each path, and the passes since count changed.
+    struct Timing {
+        int count = -1;
+        double seconds[2] = {0, 0}; // ordered, symmetric; 0: not measured yet
+        long passes = 0;
+    };
+    Timing timing_;
 
     WorkerPool pool_;
     struct Buffers;
