@@ -30,6 +30,7 @@ public:
     // DrawSurface (the drawing itself goes into the back buffer)
     void SetLabels(const std::string& frameCounter, const std::string& extent) override;
     void Present() override;
+    void SetRate(const std::string& text) override;
 
     void RequestStop();
 
@@ -38,6 +39,7 @@ public:
 
     QLabel* lblNummer = nullptr;
     QLabel* lblRadius = nullptr;
+    QLabel* lblRate = nullptr; // made on the first SetRate
     float LastMouseX = 0, LastMouseY = 0;
     // This window holds the keyboard and the pointer once it is on screen, for the program's
     // windows alone (itself and the unlock dialog), whatever the window manager does.
