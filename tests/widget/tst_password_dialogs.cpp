@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
@@ -128,6 +129,7 @@ private slots:
     void unlockEndsOnASignalsClose();
     void unlockCheckLetsASignalsCloseThrough();
     void saverCloseRequestAsksForThePassword();
+    void keysOnTheSaverGoToTheOpenQuestion();
 };
 
 void PasswordDialogs::setPasswordLooksAsLaidOut() {
@@ -471,6 +473,46 @@ void PasswordDialogs::saverCloseRequestAsksForThePassword() {
     });
     window.close();
     QCOMPARE(asked, 2);
+    QVERIFY(!e.m.Running);
+}
+
+// Keys that still reach the saver window while the question comes up (before it has the
+// focus) are handed on to it; a movement meanwhile does not ask a second time.
+void PasswordDialogs::keysOnTheSaverGoToTheOpenQuestion() {
+    Env e;
+    e.settings.values["Passwort"] = ScramblePassword("richtig");
+    e.m.Running = true;
+    frmBildschirm window(e.m, e.services);
+    UnlockPrompt prompt(e.m, e.services, &window);
+    int asked = 0;
+    window.showUnlockDialog = [&] {
+        ++asked;
+        prompt.Show();
+    };
+    window.openUnlockDialog = [&]() -> QWidget* {
+        frmPWAbfrage* d = prompt.Dialog();
+        return d && d->isVisible() ? d : nullptr;
+    };
+    window.show();
+    QString inBox;
+    QTimer::singleShot(0, &window, [&] {
+        for (QChar ch : QStringLiteral("richtig"))
+            QTest::sendKeyEvent(QTest::Click, &window, Qt::Key_unknown, QString(ch), {});
+        QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), window.mapToGlobal(QPointF(10, 10)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &move);
+        QMouseEvent again(QEvent::MouseMove, QPointF(30, 30), window.mapToGlobal(QPointF(30, 30)),
+                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &again);
+        inBox = Child<QLineEdit>(*prompt.Dialog(), "txtPasswort")->text();
+        QTest::keyClick(&window, Qt::Key_Return);
+        QTimer::singleShot(0, &window, [&] {
+            if (prompt.Dialog() && prompt.Dialog()->isVisible()) prompt.Dialog()->done(-1);
+        });
+    });
+    QTest::keyClick(&window, Qt::Key_A); // the waking key
+    QCOMPARE(asked, 1);
+    QCOMPARE(inBox, QStringLiteral("richtig"));
     QVERIFY(!e.m.Running);
 }
 

@@ -15,9 +15,12 @@ namespace orvel {
 frmPWAbfrage::frmPWAbfrage(ModSCR& m, Services& services, QWidget* owner)
     // Outside the window manager like the saver itself, so that it really comes up above the
     // saver's window (a window manager would stack its own windows below an unmanaged one).
-    : QDialog(owner, Qt::Dialog | Qt::X11BypassWindowManagerHint | Qt::CustomizeWindowHint |
-                         Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                         Qt::MSWindowsFixedSizeDialogHint),
+    // Modal for the run (exec waits for it) but blocking no window, so it is made without a
+    // parent: the keys that still reach the saver before the dialog has the focus are not
+    // dropped as input to a blocked window, and the saver hands them on (ScreenSet).
+    : QDialog(nullptr, Qt::Dialog | Qt::X11BypassWindowManagerHint | Qt::CustomizeWindowHint |
+                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint),
       ui_(std::make_unique<Ui::frmPWAbfrage>()), m_(m), services_(services) {
     ui_->setupUi(this);
     MaskWithStars(ui_->txtPasswort);
@@ -25,7 +28,8 @@ frmPWAbfrage::frmPWAbfrage(ModSCR& m, Services& services, QWidget* owner)
     ui_->lblTitel->setText(windowTitle());
     ui_->lblTitel->setStyleSheet(QStringLiteral(
         "background: palette(highlight); color: palette(highlighted-text); font-weight: bold;"));
-    ApplyTwipLayout(this, 2760, 3750);
+    setWindowModality(Qt::WindowModal);
+    ApplyTwipLayout(this, 2760, 3750, owner ? owner->screen() : nullptr);
     setCursor(Qt::ArrowCursor); // the saver below has none
     ui_->cmdOK->setFocus();
     ui_->cmdOK->installEventFilter(this);

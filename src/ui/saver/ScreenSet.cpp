@@ -41,6 +41,12 @@ void ScreenSet::ScreenAdded(QScreen* screen) {
         unlock->Show();
         w->activateWindow(); // keys go to the saver again, also without a window manager
     };
+    w->openUnlockDialog = [this]() -> QWidget* {
+        for (const auto* list : {&entries_, &retired_})
+            for (const auto& other : *list)
+                if (frmPWAbfrage* d = other->unlock->Dialog(); d && d->isVisible()) return d;
+        return nullptr;
+    };
     // The window follows its screen's size (a new resolution, a turned monitor).
     connect(screen, &QScreen::geometryChanged, w, [w, screen] { w->Load(screen); });
     // The frame counter carries over, so a late window shows the same count as the others.

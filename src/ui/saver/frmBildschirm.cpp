@@ -5,6 +5,7 @@
 #include "run/PasswordHash.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -97,7 +98,12 @@ void frmBildschirm::paintEvent(QPaintEvent*) {
     PaintBackBuffer(*this, buffer_);
 }
 
+QWidget* frmBildschirm::OpenQuestion() const {
+    return openUnlockDialog ? openUnlockDialog() : nullptr;
+}
+
 void frmBildschirm::RequestStop() {
+    if (OpenQuestion()) return; // asked already
     const std::string stored = ReadSetting(services_.settings, keys::Passwort, std::string());
     if (!PasswordIsSet(stored)) m_.Running = false;
     // Without an unlock dialog nothing but the right password may end a protected run.
@@ -105,6 +111,12 @@ void frmBildschirm::RequestStop() {
 }
 
 void frmBildschirm::keyPressEvent(QKeyEvent* e) {
+    // Typed while the question comes up, before it has the focus: the keys are meant for it.
+    if (QWidget* question = OpenQuestion()) {
+        QWidget* to = question->focusWidget() ? question->focusWidget() : question;
+        QCoreApplication::sendEvent(to, e);
+        return;
+    }
     // Only keys that produce a character: Shift, Ctrl, arrows, function keys, Delete and
     // Alt shortcuts do not stop.
     if (ProducesCharacter(*e)) RequestStop();

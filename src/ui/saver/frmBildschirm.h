@@ -36,6 +36,9 @@ public:
 
     // Shows the unlock dialog modally over this window; set where a password can be asked.
     std::function<void()> showUnlockDialog;
+    // The unlock dialog that is open now over any saver window, or null. While one is open,
+    // this window asks for nothing and hands every key on to it.
+    std::function<QWidget*()> openUnlockDialog;
 
     QLabel* lblNummer = nullptr;
     QLabel* lblRadius = nullptr;
@@ -56,6 +59,7 @@ protected:
 
 private:
     void PlaceLabels();
+    QWidget* OpenQuestion() const;
     ModSCR& m_;
     Services& services_;
     InputGrab grab_;
