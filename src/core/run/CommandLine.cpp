@@ -1,6 +1,7 @@
 #include "run/CommandLine.h"
 
 #include "run/WindowId.h"
+#include "state/MessageText.h"
 
 #include <cmath>
 #include <cstdio>
@@ -18,11 +19,12 @@ std::string OptionName(const std::string& arg) {
 }
 
 std::string Missing(const std::string& arg) {
-    return "Die Option \"" + arg + "\" braucht einen Wert.";
+    return "Die Option \"" + ShortenForMessage(arg) + "\" braucht einen Wert.";
 }
 
 std::string Bad(const std::string& arg, const std::string& value, const char* expected) {
-    return "Die Option \"" + arg + "\" erwartet " + expected + ", nicht \"" + value + "\".";
+    return "Die Option \"" + ShortenForMessage(arg) + "\" erwartet " + expected + ", nicht \"" +
+           ShortenForMessage(value) + "\".";
 }
 
 std::optional<double> FiniteNumber(const std::string& text) {
@@ -145,7 +147,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             cl.fps = true;
             runOption = true;
         } else {
-            return fail("Unbekannte Option \"" + arg + "\".");
+            return fail("Unbekannte Option \"" + ShortenForMessage(arg) + "\".");
         }
     }
     cl.mode = runOption ? Mode::Run : ChooseMode(JoinArguments(rest));

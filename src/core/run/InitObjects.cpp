@@ -3,6 +3,7 @@
 #include "run/DataFile.h"
 
 #include "simulation/Cloud.h"
+#include "state/MessageText.h"
 #include "state/ObjectFile.h"
 
 #include <random>
@@ -11,7 +12,8 @@ namespace orvel {
 namespace {
 
 std::string BadValue(const std::string& key, const std::string& text, const std::string& expected) {
-    return "Die Einstellung \"" + key + "\" enthält \"" + text + "\", " + expected +
+    return "Die Einstellung \"" + key + "\" enthält \"" + ShortenForMessage(text) + "\", " +
+           expected +
            ". Bitte in den Einstellungen korrigieren. Die Objektdatei bleibt unverändert.";
 }
 

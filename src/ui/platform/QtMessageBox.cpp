@@ -1,5 +1,7 @@
 #include "platform/MessageBox.h"
 
+#include "state/MessageText.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -35,13 +37,31 @@ const char* GermanText(MsgButton b) {
     return "OK";
 }
 
+// A message stays short enough to read and narrow enough for the screen, whatever it quotes:
+// cut when very long, and a zero-width space in every long run without a blank, so that a
+// long path or value can wrap.
+QString FitForBox(const std::string& text) {
+    const QString cut = QString::fromStdString(ShortenForMessage(text, 2000));
+    QString out;
+    out.reserve(cut.size() + cut.size() / 40);
+    int run = 0;
+    for (QChar c : cut) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > 40) {
+            out += QChar(0x200B);
+            run = 1;
+        }
+        out += c;
+    }
+    return out;
+}
+
 } // namespace
 
 MsgButton QtMessageBox::Show(MsgIcon icon, const std::string& text,
                              const std::vector<MsgButton>& buttons, MsgButton preselected) {
     QMessageBox box(icon == MsgIcon::Warning ? QMessageBox::Warning : QMessageBox::Question,
-                    QStringLiteral("OrvelBS"), QString::fromStdString(text), QMessageBox::NoButton,
-                    parent_);
+                    QStringLiteral("OrvelBS"), FitForBox(text), QMessageBox::NoButton, parent_);
     box.setObjectName("OrvelBSMessage");
     for (MsgButton b : buttons) {
         QPushButton* btn = box.addButton(ToQt(b));

@@ -115,6 +115,10 @@ void ScreenSet::DrawLines(std::span<const LineItem> items) {
     for (auto& e : entries_) e->window->DrawLines(items);
 }
 
+void ScreenSet::SetRate(const std::string& text) {
+    for (auto& e : entries_) e->window->SetRate(text);
+}
+
 void ScreenSet::SetLabels(const std::string& frameCounter, const std::string& extent) {
     for (auto& e : entries_) e->window->SetLabels(frameCounter, extent);
 }

@@ -48,6 +48,16 @@ void frmBildschirm::PlaceLabels() {
     const SaverLabelBoxes boxes = SaverLabelGeometry(logicalDpiX(), logicalDpiY());
     lblNummer->setGeometry(boxes.nummer);
     lblRadius->setGeometry(boxes.radius);
+    if (lblRate) lblRate->setGeometry(RateBox(boxes, height()));
+}
+
+void frmBildschirm::SetRate(const std::string& text) {
+    if (!lblRate) {
+        lblRate = MakeOverlayLabel(this, "lblRate", QString(), SaverLabelFont(), Qt::AlignLeft);
+        PlaceLabels();
+        lblRate->show();
+    }
+    lblRate->setText(QString::fromStdString(text));
 }
 
 void frmBildschirm::resizeEvent(QResizeEvent*) {

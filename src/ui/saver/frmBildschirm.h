@@ -28,6 +28,7 @@ public:
     // DrawSurface (the drawing itself goes into the back buffer)
     void SetLabels(const std::string& frameCounter, const std::string& extent) override;
     void Present() override;
+    void SetRate(const std::string& text) override;
 
     void RequestStop();
 
@@ -36,6 +37,7 @@ public:
 
     QLabel* lblNummer = nullptr;
     QLabel* lblRadius = nullptr;
+    QLabel* lblRate = nullptr; // made on the first SetRate
     float LastMouseX = 0, LastMouseY = 0;
     // This window takes the keyboard once it is on screen, so every key reaches the saver
     // whatever the window manager does with the focus.
