@@ -1,36 +1,18 @@
 #include "dialogs/frmOptionen.h"
 
 #include "dialogs/ObjectFileChooser.h"
+#include "platform/DialogFrame.h"
+#include "platform/TwipLayout.h"
 #include "ui_frmOptionen.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QShowEvent>
 #include <cmath>
 
 namespace orvel {
 namespace {
 
-// The form is laid out in pixels at 96 dpi (15 twips per pixel); other logical resolutions
-// scale it so that it keeps its size in inches, like the fonts given in points.
-constexpr double kDesignDpi = 96.0;
 constexpr int kLeftTwips = 2760; // opening position, from the screen's top-left corner
 constexpr int kTopTwips = 3750;
-constexpr int kTwipsPerInch = 1440;
-
-int Scale(int px, double factor) {
-    return static_cast<int>(std::lround(px * factor));
-}
-
-// The designed sizes suit a narrow dialog font; where the system's font is wider, a caption
-// gets a slightly smaller font rather than being cut off.
-void FitCaption(QWidget* w) {
-    QFont f = w->font();
-    while (w->sizeHint().width() > w->width() && f.pointSizeF() > 6.0) {
-        f.setPointSizeF(f.pointSizeF() - 0.5);
-        w->setFont(f);
-    }
-}
 
 std::string TextOf(const QLineEdit* box) {
     return box->text().toStdString();
@@ -44,26 +26,8 @@ frmOptionen::frmOptionen(ModSCR& m, Services& services, QWidget* parent)
       m_(m), services_(services), ui_(std::make_unique<Ui::frmOptionen>()) {
     ui_->setupUi(this);
 
-    QScreen* scr = screen() ? screen() : QGuiApplication::primaryScreen();
-    const double dpiX = scr ? scr->logicalDotsPerInchX() : kDesignDpi;
-    const double dpiY = scr ? scr->logicalDotsPerInchY() : kDesignDpi;
-    const double fx = dpiX / kDesignDpi, fy = dpiY / kDesignDpi;
-    if (fx != 1.0 || fy != 1.0) {
-        // Edges are rounded, not sizes, so that neighbouring controls stay aligned.
-        for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-            const QRect r = w->geometry();
-            const int left = Scale(r.left(), fx), top = Scale(r.top(), fy);
-            w->setGeometry(left, top, Scale(r.left() + r.width(), fx) - left,
-                           Scale(r.top() + r.height(), fy) - top);
-        }
-        setFixedSize(Scale(minimumWidth(), fx), Scale(minimumHeight(), fy));
-    }
-    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (!qobject_cast<QLineEdit*>(w)) FitCaption(w);
-
-    const QPoint origin = scr ? scr->geometry().topLeft() : QPoint();
-    move(origin.x() + static_cast<int>(std::lround(kLeftTwips * dpiX / kTwipsPerInch)),
-         origin.y() + static_cast<int>(std::lround(kTopTwips * dpiY / kTwipsPerInch)));
+    ApplyTwipLayout(this, kLeftTwips, kTopTwips);
+    KeepFromMinimising(this);
 
     connect(ui_->chkRot, &QCheckBox::toggled, this, [this] { UpdateAngleBoxes(); });
     connect(ui_->cmdOK, &QPushButton::clicked, this, [this] { OnOK(); });
