@@ -152,6 +152,46 @@ TEST(InitObjects, NegativeMassWithMotionIsRefused) {
     EXPECT_TRUE(init.Run(m).ok);
 }
 
+// A cloud that cannot be started names what is wrong; values that only look extreme start.
+TEST(InitObjects, ACloudThatCannotStartSaysWhy) {
+    struct Case {
+        const char* mass;
+        const char* radius;
+        const char* lambda;
+        const char* cause; // nullptr: the cloud starts
+    } cases[] = {
+        {"-5E+25", "1E+15", "1", "die Masse darf nicht negativ sein"},
+        {"-5E+25", "1E-200", "1E-100", "die Masse darf nicht negativ sein"},
+        {"5E+25", "1E-300", "1", "zu groß oder zu klein"},      // positions to velocities
+        {"5E+25", "1E+300", "1E+300", "zu groß oder zu klein"}, // a speed below the smallest
+        {"1E+300", "1E+15", "1", nullptr},                      // near light speed
+        {"5E+25", "1E-200", "1", nullptr},
+        {"1E+300", "1E-200", "1E-100", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("Masse ") + c.mass + ", Radius " + c.radius + ", Lambda " +
+                     c.lambda);
+        Init init;
+        init.settings.values = {{"Masse", c.mass}, {"Radius", c.radius}, {"Lambda", c.lambda}};
+        ModSCR m;
+        const InitResult r = init.Run(m);
+        if (!c.cause) {
+            ASSERT_TRUE(r.ok) << r.message;
+            for (int i = 0; i < m.ObjectCount; ++i) {
+                const ObjectRecord& o = m.Objects[i];
+                const double v = Norm(o.VX, o.VY, o.VZ);
+                ASSERT_TRUE(std::isfinite(v) && v > 0 && v <= LightSpeed * (1 + 1e-15)) << v;
+            }
+            continue;
+        }
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(m.ObjectCount, 0);
+        EXPECT_NE(r.message.find(c.cause), std::string::npos) << r.message;
+        const bool blamesMass = r.message.find("negativ") != std::string::npos;
+        EXPECT_EQ(blamesMass, c.mass[0] == '-') << r.message;
+    }
+}
+
 class InitFromFile : public ::testing::Test {
 protected:
     test::FreshFolder folder;
@@ -225,6 +265,38 @@ TEST(GenerateCloud, RadialSpeedFromLambda) {
         SCOPED_TRACE(std::string("Radius ") + c.radius + ", Lambda " + c.lambda);
         CheckCloud(m, std::stod(c.radius), c.speed, c.direction);
     }
+}
+
+// Strong gravity beside c^2 Lambda R, where the formula as written cancels (Lambda from 1e-12
+// to 1e-5, with Radius 1 and the default mass), and on to weak gravity (Lambda 100): over
+// every count every speed is finite, never above light speed (it may round to it), and its
+// direction follows the sign of Lambda. Where the written formula is still well conditioned
+// in long double, both agree.
+TEST(GenerateCloud, RadialSpeedNeverCancels) {
+    const long double c = LightSpeed, G = GravConst, m = 5e25L, R = 1;
+    int compared = 0;
+    for (int decade = -12; decade < 2; ++decade)
+        for (int step = 0; step < 10; ++step) {
+            const double lambda = std::pow(10.0, decade + step / 10.0);
+            for (int n = 1; n <= 32767; ++n)
+                for (double sign : {1.0, -1.0}) {
+                    const RadialSpeed s = RadialSpeedFactor(n, 5e25, 1.0, sign * lambda);
+                    ASSERT_EQ(s.fault, CloudFault::None) << n << " " << lambda;
+                    const double v = std::fabs(s.factor); // R = 1
+                    ASSERT_TRUE(std::isfinite(v) && v > 0 && v <= LightSpeed)
+                        << "N " << n << ", Lambda " << sign * lambda << ": " << v;
+                    ASSERT_EQ(std::signbit(s.factor), sign < 0) << n << " " << lambda;
+                    const long double L = lambda, N = n;
+                    const long double a2 = c * c * c * c * L * L * R * R, b = N * m * G;
+                    if (a2 / (b * b) < 1e-6L) continue;
+                    const long double S = std::sqrt(a2 + b * b);
+                    const long double v0 = std::sqrt((2 * S - 2 * N * m * G) * G * m * N);
+                    const long double ref = v0 / (R * R * L * c);
+                    ASSERT_NEAR(static_cast<double>(v / ref), 1.0, 1e-9) << n << " " << lambda;
+                    ++compared;
+                }
+        }
+    EXPECT_GT(compared, 0);
 }
 
 TEST(GenerateCloud, RadiusZeroPutsEveryObjectAtTheOriginAtRest) {

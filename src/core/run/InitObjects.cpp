@@ -96,13 +96,16 @@ InitResult InitObjects(ModSCR& m, const InitContext& ctx) {
     double count = 0, lambda = 0;
     if (!r.Read(k::Anzahl, count) || !r.Read(k::Lambda, lambda)) return res;
     std::mt19937_64 rng(ctx.seed ? ctx.seed : ClockSeed());
-    if (!GenerateCloud(m, static_cast<int>(count), lambda, rng)) {
+    CloudFault why = CloudFault::None;
+    if (!GenerateCloud(m, static_cast<int>(count), lambda, rng, &why)) {
         const NumberLocale& loc = ctx.locale;
+        const char* cause = why == CloudFault::NegativeMass
+                                ? "die Masse darf nicht negativ sein"
+                                : "die Werte sind dafür zu groß oder zu klein";
         res.message = "Mit Masse " + NumberToText(m.Mass, loc) + ", Anfangsradius " +
                       NumberToText(m.Extent, loc) + " und Dichte/kritische Dichte " +
-                      NumberToText(lambda, loc) +
-                      " lässt sich keine Anfangsgeschwindigkeit berechnen (die Masse darf nicht "
-                      "negativ sein). Bitte in den Einstellungen korrigieren.";
+                      NumberToText(lambda, loc) + " lässt sich keine Anfangsgeschwindigkeit " +
+                      "berechnen (" + cause + "). Bitte in den Einstellungen korrigieren.";
         return res;
     }
     res.ok = true;
