@@ -44,21 +44,15 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("OrvelBS"));
 
     const RunRequest request = MakeRunRequest(cl, std::getenv("XSCREENSAVER_WINDOW"));
-    // A second instance of any mode ends at once, before anything else happens. A host that
-    // restarts its hack right after stopping the previous one gives that one time to save.
+    // A second instance of any mode ends at once, before anything else happens; where a
+    // host draws, the run decides (it hands its window to the first copy, or waits for it).
     SingleInstance instance;
-    const SingleInstance::Result lock =
-        request.hostWindow ? instance.AcquireWithin(5000) : instance.TryAcquire();
+    const SingleInstance::Result lock = instance.TryAcquire();
     if (lock == SingleInstance::Result::Failed) {
         std::fprintf(stderr, "OrvelBS: %s\n", instance.Failure().c_str());
         return 1;
     }
-    if (lock == SingleInstance::Result::Held) {
-        if (request.hostWindow)
-            std::fprintf(stderr, "OrvelBS: Ein anderer OrvelBS läuft noch (nach 5 s Warten); "
-                                 "dieser zeichnet nicht.\n");
-        return 0;
-    }
+    if (lock == SingleInstance::Result::Held && !request.hostWindow) return 0;
 
     RealFileSystem files;
     const Mode mode = cl.mode;
@@ -94,13 +88,14 @@ int main(int argc, char** argv) {
         OverlaySettings runSettings(settings, OverrideTexts(cl.overrides, services.locale));
         Services runServices{runSettings, files,           messages,
                              saveDialog,  services.locale, services.paths};
-        return RunSaver(m, runServices, request);
+        return RunSaver(m, runServices, request, instance,
+                        lock == SingleInstance::Result::Acquired);
     }
     case Mode::Settings: {
         frmOptionen dialog(m, services);
         messages.SetParent(&dialog); // the warnings and the save dialog open over it
         saveDialog.SetParent(&dialog);
-        dialog.showViewer = [&] { ShowPositionViewer(m, services, &dialog); };
+        dialog.showViewer = [&] { return ShowPositionViewer(m, services, &dialog); };
         dialog.exec();
         messages.SetParent(nullptr);
         saveDialog.SetParent(nullptr);

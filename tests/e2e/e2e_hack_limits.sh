@@ -1,5 +1,6 @@
 #!/bin/bash
-# Hack mode at its edges: -root without XSCREENSAVER_WINDOW draws into the root window; a
+# Hack mode at its edges: -root without XSCREENSAVER_WINDOW draws into the root window (of
+# the -display given); a
 # host window too large for a back buffer is refused with a message (nothing written), and one
 # that grows too large during a run ends it with a save; a lost X server ends the run with a
 # save instead of Xlib's exit.
@@ -44,8 +45,9 @@ wait_saved() { # PID INODE_BEFORE WHAT
     [ "$(stat -c %i "$DATA")" != "$2" ] || e2e_fail "$3: the table was not saved"
 }
 
-# -root with no daemon window: the root window shows the cloud; no window of its own.
-e2e_start "$PROGRAM" -root
+# -root with no daemon window: the root window shows the cloud; no window of its own. The
+# display comes as -display, as hosts may pass it.
+e2e_start env -u DISPLAY "$PROGRAM" -display "$DISPLAY" -root
 SAVER=$E2E_PID
 for ((i = 0; i < 20; i++)); do
     sleep 0.5

@@ -110,6 +110,16 @@ shot turned 1.5 -theta 90 -phi 30
 convert "$E2E_DIR/points.png" "$E2E_DIR/turned.png" -crop 400x300+0+0 -compose difference \
     -composite -threshold 0 -format '%[fx:mean*w*h]' info: >"$E2E_DIR/diff" 2>/dev/null
 [ "$(cut -d. -f1 <"$E2E_DIR/diff")" -gt 100 ] || e2e_fail "-theta/-phi do not turn the view"
+# -fps: the rate in the bottom-left corner, where nothing shows without it.
+corner() { # IMAGE: white pixels in the window's bottom-left 200 x 40
+    convert "$1" -crop 200x40+0+260 -alpha off -depth 8 rgb:- | python3 -c '
+import sys
+d = sys.stdin.buffer.read()
+print(sum(1 for i in range(0, len(d), 3) if d[i:i + 3] == b"\xff\xff\xff"))'
+}
+shot rate 2.5 -fps
+[ "$(corner "$E2E_DIR/rate.png")" -gt 30 ] || e2e_fail "-fps shows no rate"
+[ "$(corner "$E2E_DIR/points.png")" = 0 ] || e2e_fail "a rate shows without -fps"
 # -rotate turns a still cloud from frame to frame; -no-rotate keeps it.
 for mode in rotate no-rotate; do
     e2e_start "$PROGRAM" -root "-$mode" -delay 50000

@@ -72,6 +72,15 @@ XDG_RUNTIME_DIR=$SHARED e2e_start "$PROGRAM" /s
 second=$E2E_PID
 e2e_wait_exit "$second" 10
 [ "$E2E_STATUS" = 0 ] || e2e_fail "second instance: status $E2E_STATUS"
+# A copy for a host's window waits for the lock (the holder might be saving) and, as this
+# holder takes no windows, gives up after 5 s and says why.
+XDG_RUNTIME_DIR=$SHARED e2e_start env -u XSCREENSAVER_WINDOW "$PROGRAM" -root
+started=$(date +%s)
+e2e_wait_exit "$E2E_PID" 20
+[ "$E2E_STATUS" = 1 ] || e2e_fail "host copy beside a full-screen saver: status $E2E_STATUS"
+[ $(($(date +%s) - started)) -ge 4 ] || e2e_fail "the host copy did not wait for the lock"
+grep -q "5 s" "$E2E_DIR/run$((${#E2E_PIDS[@]} - 1)).err" || e2e_fail "the host copy gave no reason"
+kill -0 "${E2E_PIDS[0]}" 2>/dev/null || e2e_fail "the full-screen saver ended"
 xdotool key space
 e2e_wait_exit "${E2E_PIDS[0]}" 20 || e2e_fail "the saver ended with $E2E_STATUS"
 

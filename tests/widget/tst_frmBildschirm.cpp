@@ -58,6 +58,35 @@ private slots:
         QVERIFY(f.messages.shown.empty());
     }
 
+    // Keys as X reports them, with the text they produce.
+    void keyWithText_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("stops");
+        QTest::newRow("delete (the character 0x7F)")
+            << int(Qt::Key_Delete) << int(Qt::NoModifier) << QString(QChar(0x7f)) << false;
+        QTest::newRow("alt+letter") << int(Qt::Key_A) << int(Qt::AltModifier) << "a" << false;
+        QTest::newRow("meta+letter") << int(Qt::Key_A) << int(Qt::MetaModifier) << "a" << false;
+        QTest::newRow("control+letter")
+            << int(Qt::Key_C) << int(Qt::ControlModifier) << QString(QChar(3)) << true;
+        QTest::newRow("shifted letter") << int(Qt::Key_A) << int(Qt::ShiftModifier) << "A" << true;
+        QTest::newRow("umlaut") << int(Qt::Key_Adiaeresis) << int(Qt::NoModifier)
+                                << QString::fromUtf8("ä") << true;
+        QTest::newRow("keypad digit") << int(Qt::Key_5) << int(Qt::KeypadModifier) << "5" << true;
+        QTest::newRow("tab") << int(Qt::Key_Tab) << int(Qt::NoModifier) << "\t" << true;
+    }
+    void keyWithText() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, text);
+        QFETCH(bool, stops);
+        Fixture f;
+        QKeyEvent e(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
+        QApplication::sendEvent(&f.w, &e);
+        QCOMPARE(f.m.Running, !stops);
+    }
+
     void mouseMovement_data() {
         // Pixel positions of successive movement events, and whether the run is still going
         // after each one.

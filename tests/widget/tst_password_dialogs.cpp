@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
@@ -122,10 +123,13 @@ private slots:
     void unlockRightAndWrongPassword_data();
     void unlockRightAndWrongPassword();
     void unlockEscapeDoesNothing();
+    void unlockTypedAtOnce_data();
+    void unlockTypedAtOnce();
     void unlockKeepsTextUntilTheCloseBoxDiscardsIt();
     void unlockEndsOnASignalsClose();
     void unlockCheckLetsASignalsCloseThrough();
     void saverCloseRequestAsksForThePassword();
+    void keysOnTheSaverGoToTheOpenQuestion();
 };
 
 void PasswordDialogs::setPasswordLooksAsLaidOut() {
@@ -257,8 +261,13 @@ void PasswordDialogs::unlockLooksAsLaidOut() {
     frmPWAbfrage d(e.m, e.services, &owner);
     CheckFrame(d, "Passwort-Abfrage");
     QVERIFY(d.windowFlags() & Qt::X11BypassWindowManagerHint); // above the unmanaged saver
-    CheckTwipGeometry(d, {{"cmdOK", 720, 600, 1215, 375}, {"txtPasswort", 120, 120, 2415, 375}},
-                      2610, 1050);
+    // The caption heads the dialog (no title bar shows it), the controls below it.
+    CheckTwipGeometry(d,
+                      {{"lblTitel", 0, 0, 2610, 330},
+                       {"cmdOK", 720, 930, 1215, 375},
+                       {"txtPasswort", 120, 450, 2415, 375}},
+                      2610, 1380);
+    QCOMPARE(Child<QLabel>(d, "lblTitel")->text(), QStringLiteral("Passwort-Abfrage"));
     QVERIFY(Child<QPushButton>(d, "cmdOK")->isDefault());
     CheckMasked(Child<QLineEdit>(d, "txtPasswort"));
     QCOMPARE(TabOrder(Child<QWidget>(d, "cmdOK")), QStringList({"cmdOK", "txtPasswort"}));
@@ -314,6 +323,45 @@ void PasswordDialogs::unlockEscapeDoesNothing() {
     QCOMPARE(result, -1);
     QVERIFY(e.m.Running);
     QCOMPARE(box->text(), QStringLiteral("x"));
+}
+
+void PasswordDialogs::unlockTypedAtOnce_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("unlocks");
+    QTest::addColumn<QString>("inBox");
+    QTest::newRow("right") << "geheim" << true << "geheim";
+    QTest::newRow("with a space first") << " geheim" << false << " geheim";
+    QTest::newRow("nothing: Enter on OK checks the empty box") << "" << false << "";
+}
+
+// OK has the focus when the dialog opens; what is typed at once is not lost: it goes into
+// the box, with the focus, and Enter then checks it. A space does not press OK.
+void PasswordDialogs::unlockTypedAtOnce() {
+    QFETCH(QString, typed);
+    QFETCH(bool, unlocks);
+    QFETCH(QString, inBox);
+    Env e;
+    e.settings.values["Passwort"] = ScramblePassword("geheim");
+    e.m.Running = true;
+    QWidget owner;
+    frmPWAbfrage d(e.m, e.services, &owner);
+    auto* ok = Child<QPushButton>(d, "cmdOK");
+    auto* box = Child<QLineEdit>(d, "txtPasswort");
+    QWidget* focusFirst = nullptr;
+    bool openAfterTyping = false;
+    const int result = ExecWith(d, [&] {
+        focusFirst = d.focusWidget();
+        for (QChar ch : typed) // key by key, each to the widget with the focus then
+            QTest::sendKeyEvent(QTest::Click, d.focusWidget(),
+                                ch == ' ' ? Qt::Key_Space : Qt::Key_unknown, QString(ch), {});
+        openAfterTyping = d.isVisible();
+        QTest::keyClick(d.focusWidget(), Qt::Key_Return);
+    });
+    QCOMPARE(focusFirst, static_cast<QWidget*>(ok));
+    QVERIFY(openAfterTyping);
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(box->text(), inBox);
+    QCOMPARE(e.m.Running, !unlocks);
 }
 
 void PasswordDialogs::unlockKeepsTextUntilTheCloseBoxDiscardsIt() {
@@ -425,6 +473,46 @@ void PasswordDialogs::saverCloseRequestAsksForThePassword() {
     });
     window.close();
     QCOMPARE(asked, 2);
+    QVERIFY(!e.m.Running);
+}
+
+// Keys that still reach the saver window while the question comes up (before it has the
+// focus) are handed on to it; a movement meanwhile does not ask a second time.
+void PasswordDialogs::keysOnTheSaverGoToTheOpenQuestion() {
+    Env e;
+    e.settings.values["Passwort"] = ScramblePassword("richtig");
+    e.m.Running = true;
+    frmBildschirm window(e.m, e.services);
+    UnlockPrompt prompt(e.m, e.services, &window);
+    int asked = 0;
+    window.showUnlockDialog = [&] {
+        ++asked;
+        prompt.Show();
+    };
+    window.openUnlockDialog = [&]() -> QWidget* {
+        frmPWAbfrage* d = prompt.Dialog();
+        return d && d->isVisible() ? d : nullptr;
+    };
+    window.show();
+    QString inBox;
+    QTimer::singleShot(0, &window, [&] {
+        for (QChar ch : QStringLiteral("richtig"))
+            QTest::sendKeyEvent(QTest::Click, &window, Qt::Key_unknown, QString(ch), {});
+        QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), window.mapToGlobal(QPointF(10, 10)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &move);
+        QMouseEvent again(QEvent::MouseMove, QPointF(30, 30), window.mapToGlobal(QPointF(30, 30)),
+                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &again);
+        inBox = Child<QLineEdit>(*prompt.Dialog(), "txtPasswort")->text();
+        QTest::keyClick(&window, Qt::Key_Return);
+        QTimer::singleShot(0, &window, [&] {
+            if (prompt.Dialog() && prompt.Dialog()->isVisible()) prompt.Dialog()->done(-1);
+        });
+    });
+    QTest::keyClick(&window, Qt::Key_A); // the waking key
+    QCOMPARE(asked, 1);
+    QCOMPARE(inBox, QStringLiteral("richtig"));
     QVERIFY(!e.m.Running);
 }
 

@@ -80,17 +80,17 @@ private slots:
         frmBildschirm* second = f.set.Windows()[1];
         QScreen* secondScreen = QGuiApplication::screens()[1];
         f.set.SetLabels("41", "0.000E+00");
-        QWidget* owner = nullptr;
+        QScreen* shownOn = nullptr;
         QTimer::singleShot(0, second, [&] {
             auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             QVERIFY(d);
-            owner = d->parentWidget();
+            shownOn = d->screen();
             f.set.ScreenRemoved(secondScreen);
             d->findChild<QLineEdit*>(QStringLiteral("txtPasswort"))->setText("richtig");
             d->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
         });
         QTest::keyClick(second, Qt::Key_A);
-        QCOMPARE(owner, static_cast<QWidget*>(second));
+        QCOMPARE(shownOn, secondScreen);
         QVERIFY(!f.m.Running);
         QVERIFY(!second->isVisible());
         QCOMPARE(f.set.Windows().size(), std::size_t{1});

@@ -39,6 +39,9 @@ public:
     virtual void DrawLine(float x1, float y1, float x2, float y2, Colour c) = 0;
     virtual void SetLabels(const std::string& frameCounter, const std::string& extent) = 0;
     virtual void Present() {} // the frame is complete
+    // The frame rate as a host asked for it (-fps), shown in the bottom-left corner; the
+    // empty text shows nothing.
+    virtual void SetRate(const std::string& text) { (void)text; }
 
     // Batches in drawing order, so a fast surface pays one call per batch. The defaults draw
     // one item at a time through SetPixel and DrawLine.

@@ -328,8 +328,10 @@ constexpr int kTileSlots = kHeldTiles + 1;
 // that it seldom catches up (with 1 most tiles had to be held back; 4 ran fastest of 1 to 4).
 constexpr int kLead = 4;
 
-// Passes of PullPath::Best on several threads between two tries of the slower path.
-constexpr long kRetryEvery = 32;
+// Passes of PullPath::Best on several threads between two tries of the slower path: from
+// kRetryFirst, doubled up to kRetryMost each time the try confirms the choice.
+constexpr long kRetryFirst = 16;
+constexpr long kRetryMost = 1024;
 
 void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -437,8 +439,26 @@ PullPath FastPhysics::PathFor(int count) const {
     if (t.count != count || t.seconds[0] == 0) return PullPath::Ordered;
     if (t.seconds[1] == 0) return PullPath::Symmetric;
     const bool symmetricFaster = t.seconds[1] < t.seconds[0];
-    const bool retry = t.passes % fast::kRetryEvery == fast::kRetryEvery - 1;
-    return symmetricFaster != retry ? PullPath::Symmetric : PullPath::Ordered;
+    return symmetricFaster != (t.untilRetry == 0) ? PullPath::Symmetric : PullPath::Ordered;
+}
+
+void FastPhysics::Timed(int count, PullPath path, double seconds) {
+    if (path_ != PullPath::Best) return;
+    Timing& t = timing_;
+    if (t.count != count) t = Timing{count, {0, 0}, fast::kRetryFirst, fast::kRetryFirst};
+    const bool wasSymmetricFaster = t.seconds[1] < t.seconds[0];
+    double& mean = t.seconds[path == PullPath::Symmetric];
+    // A running mean: one pass held up by another process does not flip the choice.
+    mean = mean == 0 ? seconds : 0.75 * mean + 0.25 * seconds;
+    if (t.seconds[0] == 0 || t.seconds[1] == 0) return;
+    if (t.untilRetry > 0) {
+        --t.untilRetry;
+        return;
+    }
+    // That was the try of the slower path: wait longer for the next one if it still is.
+    const bool same = (t.seconds[1] < t.seconds[0]) == wasSymmetricFaster;
+    t.retryEvery = same ? std::min(2 * t.retryEvery, fast::kRetryMost) : fast::kRetryFirst;
+    t.untilRetry = t.retryEvery;
 }
 
 std::string FastPhysics::Name() const {
@@ -476,11 +496,7 @@ void FastPhysics::Pass(const ModSCR& m, ModSCR* update) {
         SymmetricPass(m, update, WorkersFor(n, path));
     else
         OrderedPass(m, update, WorkersFor(n, path));
-    Timing& t = timing_;
-    if (t.count != n) t = Timing{n, {0, 0}, 0};
-    t.seconds[path == PullPath::Symmetric] =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ++t.passes;
+    Timed(n, path, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
 
 void FastPhysics::OrderedPass(const ModSCR& m, ModSCR* update, int workers) {

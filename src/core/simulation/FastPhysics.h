@@ -51,15 +51,17 @@ private:
     void Pass(const ModSCR& m, ModSCR* update);
     void OrderedPass(const ModSCR& m, ModSCR* update, int workers);
     void SymmetricPass(const ModSCR& m, ModSCR* update, int workers);
+    void Timed(int count, PullPath path, double seconds); // after a pass
 
     PullPath path_;
     bool holdAlways_ = false;
-    // For PullPath::Best on several threads: the last time a pass over count objects took
-    // on each path, and the passes since count changed.
+    // For PullPath::Best on several threads: the time a pass over count objects takes on
+    // each path (a running mean), and when to try the slower one again.
     struct Timing {
         int count = -1;
         double seconds[2] = {0, 0}; // ordered, symmetric; 0: not measured yet
-        long passes = 0;
+        long untilRetry = 0;        // passes on the faster path before the next try
+        long retryEvery = 0;
     };
     Timing timing_;
 

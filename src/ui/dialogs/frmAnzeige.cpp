@@ -5,6 +5,7 @@
 #include "platform/Fonts.h"
 #include "platform/ImageSurfaceQt.h"
 #include "platform/Labels.h"
+#include "platform/TwipLayout.h"
 #include "rendering/Raster.h"
 #include "rendering/ViewerDraw.h"
 #include "simulation/Physics.h"
@@ -51,10 +52,6 @@ void FitFont(QLabel* l, const QString& widest) {
         f.setPointSizeF(f.pointSizeF() - 0.25);
     }
     l->setFont(f);
-}
-
-int TwipsToPixels(double twips, double dpi) {
-    return static_cast<int>(std::lround(twips * dpi / kTwipsPerInch));
 }
 
 // Qt's button bits agree with the viewer's for left, right and middle; any other button held

@@ -1,35 +1,24 @@
 #include "dialogs/frmOptionen.h"
 
 #include "dialogs/ObjectFileChooser.h"
+#include "platform/DialogFrame.h"
+#include "platform/TwipLayout.h"
 #include "ui_frmOptionen.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QShowEvent>
 #include <cmath>
 
 namespace orvel {
 namespace {
 
-// The form is laid out in pixels at 96 dpi (15 twips per pixel); other logical resolutions
-// scale it so that it keeps its size in inches, like the fonts given in points.
-constexpr double kDesignDpi = 96.0;
 constexpr int kLeftTwips = 2760; // opening position, from the screen's top-left corner
 constexpr int kTopTwips = 3750;
-constexpr int kTwipsPerInch = 1440;
 
-int Scale(int px, double factor) {
-    return static_cast<int>(std::lround(px * factor));
-}
-
-// The designed sizes suit a narrow dialog font; where the system's font is wider, a caption
-// gets a slightly smaller font rather than being cut off.
-void FitCaption(QWidget* w) {
-    QFont f = w->font();
-    while (w->sizeHint().width() > w->width() && f.pointSizeF() > 6.0) {
-        f.setPointSizeF(f.pointSizeF() - 0.5);
-        w->setFont(f);
-    }
+// A text the program puts into a box shows from its start (a long number's digits trail
+// off to the right), whatever the box's alignment.
+void ShowText(QLineEdit* box, const std::string& text) {
+    box->setText(QString::fromStdString(text));
+    box->setCursorPosition(0);
 }
 
 std::string TextOf(const QLineEdit* box) {
@@ -44,26 +33,8 @@ frmOptionen::frmOptionen(ModSCR& m, Services& services, QWidget* parent)
       m_(m), services_(services), ui_(std::make_unique<Ui::frmOptionen>()) {
     ui_->setupUi(this);
 
-    QScreen* scr = screen() ? screen() : QGuiApplication::primaryScreen();
-    const double dpiX = scr ? scr->logicalDotsPerInchX() : kDesignDpi;
-    const double dpiY = scr ? scr->logicalDotsPerInchY() : kDesignDpi;
-    const double fx = dpiX / kDesignDpi, fy = dpiY / kDesignDpi;
-    if (fx != 1.0 || fy != 1.0) {
-        // Edges are rounded, not sizes, so that neighbouring controls stay aligned.
-        for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-            const QRect r = w->geometry();
-            const int left = Scale(r.left(), fx), top = Scale(r.top(), fy);
-            w->setGeometry(left, top, Scale(r.left() + r.width(), fx) - left,
-                           Scale(r.top() + r.height(), fy) - top);
-        }
-        setFixedSize(Scale(minimumWidth(), fx), Scale(minimumHeight(), fy));
-    }
-    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (!qobject_cast<QLineEdit*>(w)) FitCaption(w);
-
-    const QPoint origin = scr ? scr->geometry().topLeft() : QPoint();
-    move(origin.x() + static_cast<int>(std::lround(kLeftTwips * dpiX / kTwipsPerInch)),
-         origin.y() + static_cast<int>(std::lround(kTopTwips * dpiY / kTwipsPerInch)));
+    ApplyTwipLayout(this, kLeftTwips, kTopTwips);
+    KeepFromMinimising(this);
 
     connect(ui_->chkRot, &QCheckBox::toggled, this, [this] { UpdateAngleBoxes(); });
     connect(ui_->cmdOK, &QPushButton::clicked, this, [this] { OnOK(); });
@@ -86,7 +57,7 @@ void frmOptionen::Load() {
     m_.Phi = TextToNumber(read(k::Phi), loc).value_or(0.0);
 
     // The boxes show the stored texts as they are.
-    for (const NumberBox& b : TextBoxes()) b.box->setText(QString::fromStdString(read(b.def)));
+    for (const NumberBox& b : TextBoxes()) ShowText(b.box, read(b.def));
 
     ui_->chkRot->setChecked(TextToBoolean(read(k::Rotieren)).value_or(false));
     UpdateAngleBoxes();
@@ -103,10 +74,8 @@ std::vector<frmOptionen::NumberBox> frmOptionen::TextBoxes() const {
 }
 
 void frmOptionen::Activate() {
-    ui_->txtTheta->setText(
-        QString::fromStdString(NumberToText(RadiansToDegrees(m_.Theta), services_.locale)));
-    ui_->txtPhi->setText(
-        QString::fromStdString(NumberToText(RadiansToDegrees(m_.Phi), services_.locale)));
+    ShowText(ui_->txtTheta, NumberToText(RadiansToDegrees(m_.Theta), services_.locale));
+    ShowText(ui_->txtPhi, NumberToText(RadiansToDegrees(m_.Phi), services_.locale));
 }
 
 void frmOptionen::showEvent(QShowEvent* event) {
@@ -188,8 +157,8 @@ void frmOptionen::OnAnzeigen() {
     m_.VelocityLines = ui_->chkLinien->isChecked();
     m_.Theta = DegreesToRadians(*theta);
     m_.Phi = DegreesToRadians(*phi);
-    if (showViewer) showViewer();
-    Activate(); // the viewer may have turned the view
+    // The viewer may have turned the view; when it did not open, the boxes stay as typed.
+    if (showViewer && showViewer()) Activate();
 }
 
 void frmOptionen::OnDatei() {

@@ -2,25 +2,65 @@
 
 #include "dialogs/PasswordCheck.h"
 #include "platform/DialogSupport.h"
+#include "platform/KeyText.h"
+#include "platform/TwipLayout.h"
 #include "ui_frmPWAbfrage.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QTimer>
 
 namespace orvel {
 
 frmPWAbfrage::frmPWAbfrage(ModSCR& m, Services& services, QWidget* owner)
     // Outside the window manager like the saver itself, so that it really comes up above the
     // saver's window (a window manager would stack its own windows below an unmanaged one).
-    : QDialog(owner, Qt::Dialog | Qt::X11BypassWindowManagerHint | Qt::CustomizeWindowHint |
-                         Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                         Qt::MSWindowsFixedSizeDialogHint),
+    // Modal for the run (exec waits for it) but blocking no window, so it is made without a
+    // parent: the keys that still reach the saver before the dialog has the focus are not
+    // dropped as input to a blocked window, and the saver hands them on (ScreenSet).
+    : QDialog(nullptr, Qt::Dialog | Qt::X11BypassWindowManagerHint | Qt::CustomizeWindowHint |
+                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint),
       ui_(std::make_unique<Ui::frmPWAbfrage>()), m_(m), services_(services) {
     ui_->setupUi(this);
     MaskWithStars(ui_->txtPasswort);
-    ApplyTwipLayout(this, 2760, 3750);
+    // No window manager draws a title bar for it: the caption heads the dialog itself.
+    ui_->lblTitel->setText(windowTitle());
+    ui_->lblTitel->setStyleSheet(QStringLiteral(
+        "background: palette(highlight); color: palette(highlighted-text); font-weight: bold;"));
+    setWindowModality(Qt::WindowModal);
+    ApplyTwipLayout(this, 2760, 3750, owner ? owner->screen() : nullptr);
     setCursor(Qt::ArrowCursor); // the saver below has none
     ui_->cmdOK->setFocus();
+    ui_->cmdOK->installEventFilter(this);
     connect(ui_->cmdOK, &QPushButton::clicked, this, &frmPWAbfrage::cmdOK_Click);
+}
+
+bool frmPWAbfrage::eventFilter(QObject* watched, QEvent* e) {
+    // OK has the focus first, but a password typed at once must not be lost (nor a space
+    // press OK): a printable key on OK goes into the box, and the focus with it.
+    if (watched == ui_->cmdOK && e->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (TypesPrintableText(*key)) {
+            ui_->txtPasswort->setFocus(Qt::OtherFocusReason);
+            QCoreApplication::sendEvent(ui_->txtPasswort, key);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+void frmPWAbfrage::changeEvent(QEvent* e) {
+    QDialog::changeEvent(e);
+    // Whatever took the focus away while the question is open (another client, a window
+    // manager), the keys belong here: take it back.
+    if (e->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow())
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible() && !isActiveWindow()) {
+                raise();
+                activateWindow();
+            }
+        });
 }
 
 frmPWAbfrage::~frmPWAbfrage() = default;

@@ -13,7 +13,9 @@ namespace orvel {
 
 // The unlock dialog over the running saver: OK with the right password clears Running, and
 // hides the dialog in every case; the box keeps its text between showings. Escape does
-// nothing; the close box rejects, and the owner then discards the dialog.
+// nothing; the close box rejects, and the owner then discards the dialog. It opens on the
+// screen of the saver window that asked, headed by its caption, and keeps the focus while
+// it is shown; what is typed on OK goes into the box.
 class frmPWAbfrage : public QDialog {
     Q_OBJECT
 public:
@@ -23,6 +25,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void cmdOK_Click();

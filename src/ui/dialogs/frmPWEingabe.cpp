@@ -1,6 +1,8 @@
 #include "dialogs/frmPWEingabe.h"
 
+#include "platform/DialogFrame.h"
 #include "platform/DialogSupport.h"
+#include "platform/TwipLayout.h"
 #include "run/PasswordHash.h"
 #include "ui_frmPWEingabe.h"
 
@@ -16,6 +18,7 @@ frmPWEingabe::frmPWEingabe(Services& services, QWidget* parent)
     MaskWithStars(ui_->txtNeu);
     MaskWithStars(ui_->txtBestätigung);
     ApplyTwipLayout(this, 2760, 3750);
+    KeepFromMinimising(this);
     connect(ui_->cmdOK, &QPushButton::clicked, this, &frmPWEingabe::cmdOK_Click);
     connect(ui_->cmdAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
 }

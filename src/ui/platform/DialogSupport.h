@@ -6,7 +6,6 @@
 #include <QString>
 #include <sodium.h>
 
-#include <cmath>
 #include <string_view>
 
 namespace orvel {
@@ -34,24 +33,6 @@ private:
 inline void MaskWithStars(QLineEdit* box) {
     box->setEchoMode(QLineEdit::Password);
     box->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
-}
-
-// The forms hold their layout at 15 twips per pixel (96 dpi). Scale dialog and controls to
-// the screen's logical dpi (twips x dpi / 1440), fix the dialog's size and place its top-left
-// corner at the given twips from the screen's top-left corner.
-inline void ApplyTwipLayout(QDialog* dialog, int leftTwips, int topTwips) {
-    const double sx = dialog->logicalDpiX() / 96.0, sy = dialog->logicalDpiY() / 96.0;
-    auto px = [](double v, double s) { return static_cast<int>(std::lround(v * s)); };
-    if (sx != 1.0 || sy != 1.0) {
-        for (QObject* o : dialog->children()) {
-            auto* w = qobject_cast<QWidget*>(o);
-            if (!w || w->isWindow()) continue;
-            const QRect g = w->geometry();
-            w->setGeometry(px(g.x(), sx), px(g.y(), sy), px(g.width(), sx), px(g.height(), sy));
-        }
-    }
-    dialog->setFixedSize(px(dialog->width(), sx), px(dialog->height(), sy));
-    dialog->move(px(leftTwips / 15.0, sx), px(topTwips / 15.0, sy));
 }
 
 } // namespace orvel

@@ -11,4 +11,8 @@ QFont DesignSansFont(double points) {
     return f;
 }
 
+QFont DialogFont() {
+    return DesignSansFont(8);
+}
+
 } // namespace orvel

@@ -8,4 +8,7 @@ namespace orvel {
 // DejaVu Sans or any sans-serif where it is not installed (as on Linux).
 QFont DesignSansFont(double points);
 
+// The font of every dialog and message box: the designed sans serif at 8 points.
+QFont DialogFont();
+
 } // namespace orvel

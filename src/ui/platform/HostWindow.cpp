@@ -267,6 +267,10 @@ void HostWindowSurface::SetLabels(const std::string& frameCounter, const std::st
     radius_ = QString::fromStdString(extent);
 }
 
+void HostWindowSurface::SetRate(const std::string& text) {
+    rate_ = QString::fromStdString(text);
+}
+
 void HostWindowSurface::Present() {
     if (HostGone() || !x_->image) return;
     {
@@ -277,6 +281,8 @@ void HostWindowSurface::Present() {
         const SaverLabelBoxes boxes = SaverLabelGeometry(dpi_, dpi_);
         p.drawText(boxes.nummer, Qt::AlignHCenter | Qt::AlignVCenter, nummer_);
         p.drawText(boxes.radius, Qt::AlignLeft | Qt::AlignVCenter, radius_);
+        if (!rate_.isEmpty())
+            p.drawText(RateBox(boxes, buffer_.height()), Qt::AlignLeft | Qt::AlignVCenter, rate_);
     }
     XImage* img = x_->image;
     if (x_->direct) {

@@ -29,6 +29,7 @@ public:
     void Clear() override; // also takes the window's new size, when it changed
     void SetLabels(const std::string& frameCounter, const std::string& extent) override;
     void Present() override;
+    void SetRate(const std::string& text) override;
 
     // The window was destroyed, grew too large for a back buffer, or the server went away:
     // nothing more can be shown.
@@ -52,7 +53,7 @@ private:
     std::unique_ptr<Connection> x_;
     double dpi_;
     bool tooLarge_ = false;
-    QString nummer_ = QStringLiteral("0"), radius_ = QStringLiteral("0");
+    QString nummer_ = QStringLiteral("0"), radius_ = QStringLiteral("0"), rate_;
 };
 
 } // namespace orvel

@@ -30,4 +30,9 @@ SaverLabelBoxes SaverLabelGeometry(double dpiX, double dpiY) {
             QRect(0, h, static_cast<int>(std::lround(2655 * tx)), h)};
 }
 
+QRect RateBox(const SaverLabelBoxes& boxes, int surfaceHeight) {
+    const QSize size(2 * boxes.radius.width(), boxes.radius.height()); // "9999,9 Bilder/s"
+    return QRect(QPoint(0, surfaceHeight - size.height()), size);
+}
+
 } // namespace orvel

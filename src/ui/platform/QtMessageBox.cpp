@@ -1,5 +1,7 @@
 #include "platform/MessageBox.h"
 
+#include "platform/DialogFrame.h"
+#include "platform/Fonts.h"
 #include "state/MessageText.h"
 
 #include <QMessageBox>
@@ -63,6 +65,8 @@ MsgButton QtMessageBox::Show(MsgIcon icon, const std::string& text,
     QMessageBox box(icon == MsgIcon::Warning ? QMessageBox::Warning : QMessageBox::Question,
                     QStringLiteral("OrvelBS"), FitForBox(text), QMessageBox::NoButton, parent_);
     box.setObjectName("OrvelBSMessage");
+    box.setFont(DialogFont());
+    KeepFromMinimising(&box);
     for (MsgButton b : buttons) {
         QPushButton* btn = box.addButton(ToQt(b));
         btn->setText(QString::fromUtf8(GermanText(b)));

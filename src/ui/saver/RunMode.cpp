@@ -1,5 +1,6 @@
 #include "saver/RunMode.h"
 
+#include "platform/Handoff.h"
 #include "platform/HostWindow.h"
 #include "platform/SignalStop.h"
 #include "run/SaverRun.h"
@@ -11,10 +12,13 @@
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <span>
 #include <thread>
+#include <vector>
 
 namespace orvel {
 namespace {
@@ -25,14 +29,15 @@ namespace {
 class QtRunHost final : public RunHost {
 public:
     QtRunHost(Services& services, DrawSurface& surface, bool boxes, std::function<void()> hide,
-              std::function<bool()> hostGone, long delayMicroseconds)
+              std::function<bool()> hostGone, const RunRequest& request)
         : services_(services), surface_(surface), boxes_(boxes), hide_(std::move(hide)),
-          hostGone_(std::move(hostGone)), delay_(delayMicroseconds) {}
+          hostGone_(std::move(hostGone)), delay_(request.delayMicroseconds), fps_(request.fps) {}
 
     DrawSurface& Surface() override { return surface_; }
     void PumpEvents() override {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         if (delay_ > 0) Pause();
+        if (fps_) CountFrame();
     }
     // A signal, or the daemon destroyed its window: the run is over, like a stop.
     bool Ended() override { return SignalStop::Received() || (hostGone_ && hostGone_()); }
@@ -58,12 +63,28 @@ private:
         }
     }
 
+    // Frames per second over the last second or so, shown from the next frame on.
+    void CountFrame() {
+        using namespace std::chrono;
+        const auto now = steady_clock::now();
+        if (frames_++ == 0) since_ = now;
+        const double seconds = duration<double>(now - since_).count();
+        if (seconds < 1) return;
+        const double rate = std::round(static_cast<double>(frames_ - 1) / seconds * 10) / 10;
+        surface_.SetRate(NumberToText(rate, services_.locale) + " Bilder/s");
+        frames_ = 1;
+        since_ = now;
+    }
+
     Services& services_;
     DrawSurface& surface_;
     bool boxes_;
     std::function<void()> hide_;
     std::function<bool()> hostGone_;
     long delay_;
+    bool fps_;
+    long frames_ = 0;
+    std::chrono::steady_clock::time_point since_;
 };
 
 int RunFrames(ModSCR& m, Services& services, QtRunHost host) {
@@ -74,53 +95,180 @@ int RunFrames(ModSCR& m, Services& services, QtRunHost host) {
     return RunUntilStopped(run, host);
 }
 
-// Drawing into the window a screen-saver daemon made: no input, no password (the daemon
-// locks the screen), the stop comes as a signal.
-int RunInHostWindow(ModSCR& m, Services& services, const RunRequest& request) {
-    std::string error = request.badWindow;
-    std::unique_ptr<HostWindowSurface> host;
-    if (error.empty()) {
-        QScreen* screen = QGuiApplication::primaryScreen();
-        host = HostWindowSurface::Open(request.window, screen ? screen->logicalDotsPerInch() : 96.0,
-                                       error);
+// Every window a run draws into where hosts show it: the owner's own first, then those that
+// later copies handed over. All show the same frame, each in the -1..1 frame of its own size.
+class HostWindowSet final : public DrawSurface {
+public:
+    HostWindowSet(std::unique_ptr<HostWindowSurface> own, double dpi) : dpi_(dpi) {
+        windows_.push_back({0, std::move(own)});
     }
-    if (!host) {
+    HostWindowSurface& Own() { return *windows_.front().surface; }
+    bool Add(unsigned long handed, std::string& error) {
+        auto s = HostWindowSurface::Open(handed, dpi_, error);
+        if (!s) return false;
+        windows_.push_back({handed, std::move(s)});
+        return true;
+    }
+    void Remove(unsigned long handed) {
+        for (std::size_t i = 1; i < windows_.size(); ++i)
+            if (windows_[i].handed == handed) {
+                windows_.erase(windows_.begin() + static_cast<std::ptrdiff_t>(i));
+                return;
+            }
+    }
+
+    void Clear() override {
+        for (auto& w : windows_) w.surface->Clear();
+        // A handed window that its host destroyed (or made too large) is dropped; the copy
+        // that handed it learns nothing and waits for its signal.
+        for (std::size_t i = windows_.size(); i-- > 1;)
+            if (windows_[i].surface->HostGone())
+                windows_.erase(windows_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    void SetPixel(float x, float y, Colour c) override {
+        for (auto& w : windows_) w.surface->SetPixel(x, y, c);
+    }
+    void DrawLine(float x1, float y1, float x2, float y2, Colour c) override {
+        for (auto& w : windows_) w.surface->DrawLine(x1, y1, x2, y2, c);
+    }
+    void DrawPoints(std::span<const PointItem> items) override {
+        for (auto& w : windows_) w.surface->DrawPoints(items);
+    }
+    void DrawLines(std::span<const LineItem> items) override {
+        for (auto& w : windows_) w.surface->DrawLines(items);
+    }
+    void SetLabels(const std::string& frameCounter, const std::string& extent) override {
+        for (auto& w : windows_) w.surface->SetLabels(frameCounter, extent);
+    }
+    void SetRate(const std::string& text) override {
+        for (auto& w : windows_) w.surface->SetRate(text);
+    }
+    void Present() override {
+        for (auto& w : windows_) w.surface->Present();
+    }
+
+private:
+    struct Entry {
+        unsigned long handed; // the id as the copy gave it (0: the root window)
+        std::unique_ptr<HostWindowSurface> surface;
+    };
+    double dpi_;
+    std::vector<Entry> windows_;
+};
+
+// The copy that holds the lock: draws into its own window and into every window that later
+// copies hand it over the socket, and alone saves.
+int RunAsOwner(ModSCR& m, Services& services, const RunRequest& request,
+               const std::string& socketPath) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
+    std::string error;
+    std::unique_ptr<HostWindowSurface> own = HostWindowSurface::Open(request.window, dpi, error);
+    if (!own) {
         std::fprintf(stderr, "OrvelBS: %s: %s\n", request.windowSource.c_str(), error.c_str());
         return 1;
     }
-    HostWindowSurface* h = host.get();
+    HostWindowSet windows(std::move(own), dpi);
+    HandoffServer server(
+        socketPath, [&](unsigned long id, std::string& why) { return windows.Add(id, why); },
+        [&](unsigned long id) { windows.Remove(id); });
+    if (!socketPath.empty() && !server.Listen(error))
+        std::fprintf(stderr, "OrvelBS: %s: %s (weitere Kopien zeichnen nicht)\n",
+                     socketPath.c_str(), error.c_str());
+
+    HostWindowSurface& h = windows.Own();
     const std::string& source = request.windowSource;
-    auto gone = [h, &source] {
-        if (!h->HostGone()) return false;
+    auto gone = [&h, &source] {
+        if (!h.HostGone()) return false;
         // The run ends as after a stop and saves; the daemon's log says why.
         if (HostWindowSurface::ConnectionLost())
             std::fprintf(stderr, "OrvelBS: Die Verbindung zum X-Server ist abgebrochen.\n");
-        else if (h->Buffer().isNull())
+        else if (h.Buffer().isNull())
             std::fprintf(stderr, "OrvelBS: %s: Das Fenster ist zu groß geworden.\n",
                          source.c_str());
         return true;
     };
-    return RunFrames(m, services,
-                     QtRunHost(services, *host, false, {}, gone, request.delayMicroseconds));
+    return RunFrames(m, services, QtRunHost(services, windows, false, {}, gone, request));
+}
+
+// Drawing into the window a screen-saver daemon made: no input, no password (the daemon
+// locks the screen), the stop comes as a signal. A copy that finds the lock held hands its
+// window to the copy that holds it and waits for its signal; when that copy ends first, this
+// one takes the lock over (once the other has saved) and goes on with the saved cloud. With
+// nobody to hand the window to (the holder is ending, or runs in its own windows), it waits
+// up to 5 s for the lock.
+int RunInHostWindow(ModSCR& m, Services& services, const RunRequest& request,
+                    SingleInstance& instance, bool haveLock) {
+    if (!request.badWindow.empty()) {
+        std::fprintf(stderr, "OrvelBS: %s: %s\n", request.windowSource.c_str(),
+                     request.badWindow.c_str());
+        return 1;
+    }
+    const std::string socketPath = HandoffSocketPath(instance.Folder());
+    const char* display = std::getenv("DISPLAY");
+    for (;;) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        HandoffClient client;
+        bool handed = false;
+        while (!haveLock && !handed) {
+            if (SignalStop::Received()) return 0;
+            std::string why;
+            switch (client.Hand(socketPath, display ? display : "", request.window, why)) {
+            case HandoffClient::Result::Handed:
+                handed = true;
+                continue;
+            case HandoffClient::Result::Refused:
+                std::fprintf(stderr, "OrvelBS: %s: %s\n", request.windowSource.c_str(),
+                             why.c_str());
+                return 1;
+            case HandoffClient::Result::Stopped:
+                return 0;
+            case HandoffClient::Result::NoOwner:
+                break;
+            }
+            if (std::chrono::steady_clock::now() >= until) {
+                std::fprintf(stderr, "OrvelBS: Ein anderer OrvelBS hält die Sperre seit 5 s und "
+                                     "nimmt kein Fenster an; dieser zeichnet nicht.\n");
+                return 1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            switch (instance.TryAcquire()) {
+            case SingleInstance::Result::Acquired:
+                haveLock = true;
+                break;
+            case SingleInstance::Result::Failed:
+                std::fprintf(stderr, "OrvelBS: %s\n", instance.Failure().c_str());
+                return 1;
+            case SingleInstance::Result::Held:
+                break;
+            }
+        }
+        if (haveLock) return RunAsOwner(m, services, request, socketPath);
+        if (client.WaitWhileOwnerRuns()) {
+            client.Release(); // signalled: the window goes back to its host, nothing is saved
+            return 0;
+        }
+        // The owner ended; its lock comes free once it has saved.
+    }
 }
 
 } // namespace
 
-int RunSaver(ModSCR& m, Services& services, const RunRequest& request) {
+int RunSaver(ModSCR& m, Services& services, const RunRequest& request, SingleInstance& instance,
+             bool haveLock) {
     SignalStop stopOnSignal([&] {
         m.Running = false;
         // A modal dialog (the unlock question) holds the event loop: close it so the run can end.
         while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
     });
 
-    if (request.hostWindow) return RunInHostWindow(m, services, request);
+    if (request.hostWindow) return RunInHostWindow(m, services, request, instance, haveLock);
 
     ScreenSet screens(m, services);
     screens.Show();
-    return RunFrames(
-        m, services,
-        QtRunHost(
-            services, screens, true, [&] { screens.Hide(); }, {}, request.delayMicroseconds));
+    return RunFrames(m, services,
+                     QtRunHost(
+                         services, screens, true, [&] { screens.Hide(); }, {}, request));
 }
 
 } // namespace orvel

@@ -34,13 +34,18 @@ void ScreenSet::ScreenAdded(QScreen* screen) {
     frmBildschirm* w = e->window.get();
     e->unlock = std::make_unique<UnlockPrompt>(m_, services_, w);
     UnlockPrompt* unlock = e->unlock.get();
-    w->showUnlockDialog = [w, unlock] {
-        // The saver holds the keyboard; the question must get it while it is open.
-        QWidget* grabber = QWidget::keyboardGrabber();
-        if (grabber) grabber->releaseKeyboard();
+    w->showUnlockDialog = [this, w, unlock] {
+        // The saver keeps holding keyboard and pointer for the program's windows while the
+        // question is open, so nothing typed reaches another client or the window manager.
+        for (const auto& other : entries_) other->window->HoldInput();
         unlock->Show();
-        if (grabber) grabber->grabKeyboard();
         w->activateWindow(); // keys go to the saver again, also without a window manager
+    };
+    w->openUnlockDialog = [this]() -> QWidget* {
+        for (const auto* list : {&entries_, &retired_})
+            for (const auto& other : *list)
+                if (frmPWAbfrage* d = other->unlock->Dialog(); d && d->isVisible()) return d;
+        return nullptr;
     };
     // The window follows its screen's size (a new resolution, a turned monitor).
     connect(screen, &QScreen::geometryChanged, w, [w, screen] { w->Load(screen); });
@@ -79,7 +84,7 @@ void ScreenSet::Show() {
     for (auto& e : entries_)
         if (e->screen == primary) focus = e->window.get();
     if (focus) {
-        focus->holdsKeyboard = true;
+        focus->holdsInput = true;
         focus->activateWindow();
     }
 }
@@ -113,6 +118,10 @@ void ScreenSet::DrawPoints(std::span<const PointItem> items) {
 
 void ScreenSet::DrawLines(std::span<const LineItem> items) {
     for (auto& e : entries_) e->window->DrawLines(items);
+}
+
+void ScreenSet::SetRate(const std::string& text) {
+    for (auto& e : entries_) e->window->SetRate(text);
 }
 
 void ScreenSet::SetLabels(const std::string& frameCounter, const std::string& extent) {

@@ -39,6 +39,7 @@ public:
     void DrawLines(std::span<const LineItem> items) override;
     void SetLabels(const std::string& frameCounter, const std::string& extent) override;
     void Present() override;
+    void SetRate(const std::string& text) override;
 
 private:
     struct Entry {

@@ -1,9 +1,11 @@
 #include "saver/frmBildschirm.h"
 
+#include "platform/KeyText.h"
 #include "platform/Labels.h"
 #include "run/PasswordHash.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -48,6 +50,16 @@ void frmBildschirm::PlaceLabels() {
     const SaverLabelBoxes boxes = SaverLabelGeometry(logicalDpiX(), logicalDpiY());
     lblNummer->setGeometry(boxes.nummer);
     lblRadius->setGeometry(boxes.radius);
+    if (lblRate) lblRate->setGeometry(RateBox(boxes, height()));
+}
+
+void frmBildschirm::SetRate(const std::string& text) {
+    if (!lblRate) {
+        lblRate = MakeOverlayLabel(this, "lblRate", QString(), SaverLabelFont(), Qt::AlignLeft);
+        PlaceLabels();
+        lblRate->show();
+    }
+    lblRate->setText(QString::fromStdString(text));
 }
 
 void frmBildschirm::resizeEvent(QResizeEvent*) {
@@ -62,20 +74,23 @@ void frmBildschirm::SetLabels(const std::string& frameCounter, const std::string
 
 void frmBildschirm::Present() {
     update();
-    // The saver is not managed by the window manager, so it takes the keys itself, as soon
+    // Taken again now and then: a grab can be lost (another client's, the server's reset
+    // of it when a window is unmapped), and nothing else tells.
+    if (!grab_.Held() || std::chrono::steady_clock::now() - grabbedAt_ > std::chrono::seconds(1))
+        HoldInput();
+}
+
+void frmBildschirm::HoldInput() {
+    // The saver is not managed by the window manager, so it takes the input itself, as soon
     // as the window is mapped (a grab before that fails).
-    if (holdsKeyboard && !keyboardGrabbed_ && windowHandle() && windowHandle()->isExposed()) {
-        grabKeyboard();
-        keyboardGrabbed_ = true;
-    }
+    if (!holdsInput || !windowHandle() || !windowHandle()->isExposed()) return;
+    grab_.Take(windowHandle());
+    grabbedAt_ = std::chrono::steady_clock::now();
 }
 
 void frmBildschirm::hideEvent(QHideEvent* e) {
-    // A hidden saver must not keep the keys from a message box shown in its place.
-    if (keyboardGrabbed_) {
-        releaseKeyboard();
-        keyboardGrabbed_ = false;
-    }
+    // A hidden saver must not keep the input from a message box shown in its place.
+    grab_.Release();
     QWidget::hideEvent(e);
 }
 
@@ -83,7 +98,12 @@ void frmBildschirm::paintEvent(QPaintEvent*) {
     PaintBackBuffer(*this, buffer_);
 }
 
+QWidget* frmBildschirm::OpenQuestion() const {
+    return openUnlockDialog ? openUnlockDialog() : nullptr;
+}
+
 void frmBildschirm::RequestStop() {
+    if (OpenQuestion()) return; // asked already
     const std::string stored = ReadSetting(services_.settings, keys::Passwort, std::string());
     if (!PasswordIsSet(stored)) m_.Running = false;
     // Without an unlock dialog nothing but the right password may end a protected run.
@@ -91,8 +111,15 @@ void frmBildschirm::RequestStop() {
 }
 
 void frmBildschirm::keyPressEvent(QKeyEvent* e) {
-    // Only keys that produce a character: Shift, Ctrl, arrows and function keys do not stop.
-    if (!e->text().isEmpty()) RequestStop();
+    // Typed while the question comes up, before it has the focus: the keys are meant for it.
+    if (QWidget* question = OpenQuestion()) {
+        QWidget* to = question->focusWidget() ? question->focusWidget() : question;
+        QCoreApplication::sendEvent(to, e);
+        return;
+    }
+    // Only keys that produce a character: Shift, Ctrl, arrows, function keys, Delete and
+    // Alt shortcuts do not stop.
+    if (ProducesCharacter(*e)) RequestStop();
 }
 
 void frmBildschirm::mouseMoveEvent(QMouseEvent* e) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ImageSurfaceQt.h"
+#include "platform/InputGrab.h"
 #include "platform/Labels.h"
 #include "platform/Services.h"
 #include "state/ModSCR.h"
@@ -8,6 +9,7 @@
 #include <QImage>
 #include <QRect>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 
 class QLabel;
@@ -28,18 +30,24 @@ public:
     // DrawSurface (the drawing itself goes into the back buffer)
     void SetLabels(const std::string& frameCounter, const std::string& extent) override;
     void Present() override;
+    void SetRate(const std::string& text) override;
 
     void RequestStop();
 
     // Shows the unlock dialog modally over this window; set where a password can be asked.
     std::function<void()> showUnlockDialog;
+    // The unlock dialog that is open now over any saver window, or null. While one is open,
+    // this window asks for nothing and hands every key on to it.
+    std::function<QWidget*()> openUnlockDialog;
 
     QLabel* lblNummer = nullptr;
     QLabel* lblRadius = nullptr;
+    QLabel* lblRate = nullptr; // made on the first SetRate
     float LastMouseX = 0, LastMouseY = 0;
-    // This window takes the keyboard once it is on screen, so every key reaches the saver
-    // whatever the window manager does with the focus.
-    bool holdsKeyboard = false;
+    // This window holds the keyboard and the pointer once it is on screen, for the program's
+    // windows alone (itself and the unlock dialog), whatever the window manager does.
+    bool holdsInput = false;
+    void HoldInput(); // take them now, where this window holds them and is on screen
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -51,9 +59,11 @@ protected:
 
 private:
     void PlaceLabels();
+    QWidget* OpenQuestion() const;
     ModSCR& m_;
     Services& services_;
-    bool keyboardGrabbed_ = false;
+    InputGrab grab_;
+    std::chrono::steady_clock::time_point grabbedAt_{};
 };
 
 } // namespace orvel

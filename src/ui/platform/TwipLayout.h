@@ -1,0 +1,24 @@
+#pragma once
+// How every dialog of the program is laid out and captioned.
+class QScreen;
+class QWidget;
+
+namespace orvel {
+
+// Twips (1/1440 inch) to pixels at the given resolution, rounded to the nearest pixel.
+int TwipsToPixels(double twips, double dpi);
+
+// The forms are designed in pixels at 96 dpi (15 twips per pixel). This scales a form and its
+// controls to the logical resolution of the screen it opens on (every edge rounded, not every
+// size, so that neighbouring controls stay aligned), fixes the form's size, places its
+// top-left corner at the given twips from that screen's top-left corner and gives it the
+// dialogs' font (FitCaptions). Without a screen: that of the form's owner (the window that
+// asked for it), else the one the form is on.
+void ApplyTwipLayout(QWidget* form, int leftTwips, int topTwips, QScreen* screen = nullptr);
+
+// The one font rule of the dialogs: the whole form in the dialogs' font, at the largest size
+// (down to 6 points) at which every caption (label, button, check box) fits its control, so
+// that no caption is cut and all have the same size.
+void FitCaptions(QWidget* form);
+
+} // namespace orvel
