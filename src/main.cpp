@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
         frmOptionen dialog(m, services);
         messages.SetParent(&dialog); // the warnings and the save dialog open over it
         saveDialog.SetParent(&dialog);
-        dialog.showViewer = [&] { ShowPositionViewer(m, services, &dialog); };
+        dialog.showViewer = [&] { return ShowPositionViewer(m, services, &dialog); };
         dialog.exec();
         messages.SetParent(nullptr);
         saveDialog.SetParent(nullptr);

@@ -100,6 +100,11 @@ void DialogLayout::everyCaptionFits() {
         if (auto* l = qobject_cast<QLabel*>(w)) {
             text = l->text();
             room = l->contentsRect().width();
+            if (l->wordWrap()) { // every line in the box
+                ++captions;
+                QVERIFY2(l->heightForWidth(l->width()) <= l->height(), qPrintable(text));
+                continue;
+            }
         } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             // Where the style draws the text: inside the bevel, beside the indicator.
             QStyleOptionButton opt;

@@ -160,11 +160,16 @@ void TestFrmAnzeige::missingFileWarnsAndTheDialogStaysUsable() {
         Fixture f;
         if (!named) f.settings.values.erase("Datei");
         frmOptionen dialog(f.m, f.services);
-        dialog.showViewer = [&] { ShowPositionViewer(f.m, f.services, &dialog); };
+        dialog.showViewer = [&] { return ShowPositionViewer(f.m, f.services, &dialog); };
         dialog.show();
+        // Angles as a user typed them: with no viewer they stay as they are, not rewritten.
+        dialog.findChild<QLineEdit*>("txtTheta")->setText("90.0");
+        dialog.findChild<QLineEdit*>("txtPhi")->setText("-0.50");
         WhenViewerOpens watch([](frmAnzeige&) {});
         dialog.findChild<QPushButton*>("cmdAnzeigen")->click();
         QCOMPARE(watch.opened, 0);
+        QCOMPARE(dialog.findChild<QLineEdit*>("txtTheta")->text(), QStringLiteral("90.0"));
+        QCOMPARE(dialog.findChild<QLineEdit*>("txtPhi")->text(), QStringLiteral("-0.50"));
         QCOMPARE(f.messages.shown.size(), std::size_t(1));
         QCOMPARE(f.messages.shown[0].text, std::string("Keine Objekte zur Anzeige vorhanden."));
         QVERIFY(f.messages.shown[0].icon == MsgIcon::Warning);
@@ -332,7 +337,7 @@ void TestFrmAnzeige::anglesFlowBackIntoTheSettings() {
     Fixture f;
     f.Write({At(1e11, 0, 0), At(0, 1e11, 0), At(0, 0, 1e11)});
     frmOptionen dialog(f.m, f.services);
-    dialog.showViewer = [&] { ShowPositionViewer(f.m, f.services, &dialog); };
+    dialog.showViewer = [&] { return ShowPositionViewer(f.m, f.services, &dialog); };
     dialog.show();
     dialog.findChild<QLineEdit*>("txtTheta")->setText(QStringLiteral("0"));
     dialog.findChild<QLineEdit*>("txtPhi")->setText(QStringLiteral("0"));

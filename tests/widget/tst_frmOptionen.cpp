@@ -5,6 +5,7 @@
 #include "RecordingMessageBox.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -77,6 +78,7 @@ private slots:
     void badStoredTextsNeverHalfStore();
     void anzeigenHandsTheAnglesToTheViewer();
     void anzeigenRefusesABadAngle();
+    void longNumbersShowTheirStart();
     void dateiRunsTheChooser();
 };
 
@@ -99,6 +101,13 @@ void TestFrmOptionen::formMatchesTheDesign() {
     QCOMPARE(d.pos(),
              QPoint(int(std::lround(2760 * dpiX / 1440)), int(std::lround(3750 * dpiY / 1440))));
     QCOMPARE(f.box("txtPhi")->geometry().left(), int(std::lround(2400 * dpiX / 1440)));
+
+    // The saver's password is no screen lock, and the dialog says so.
+    auto* hint = d.findChild<QLabel*>("lblHinweis");
+    QVERIFY(hint && hint->isVisible());
+    QCOMPARE(hint->text().remove(QChar(0xad)),
+             QString::fromUtf8("Das Passwort des Bildschirmschoners ersetzt nicht die "
+                               "Bildschirmsperre des Systems."));
 
     // Tab order of the focusable controls, starting at the first box.
     const char* order[] = {"txtMasse",    "txtAnzahl", "txtZeit",      "txtLambda", "txtRadius",
@@ -332,6 +341,7 @@ void TestFrmOptionen::anzeigenHandsTheAnglesToTheViewer() {
         linesSeen = f.m.VelocityLines;
         f.m.Theta = std::numbers::pi; // the viewer turned the view
         f.m.Phi = 0;
+        return true;
     };
     f.click("cmdAnzeigen");
     QCOMPARE(calls, 1);
@@ -351,7 +361,10 @@ void TestFrmOptionen::anzeigenRefusesABadAngle() {
     f.type("txtPhi", "x");
     f.check("chkLinien")->click();
     bool called = false;
-    f.dialog->showViewer = [&] { called = true; };
+    f.dialog->showViewer = [&] {
+        called = true;
+        return true;
+    };
     f.click("cmdAnzeigen");
     QVERIFY(!called);
     QCOMPARE(f.messages.shown.size(), std::size_t(1));
@@ -359,6 +372,26 @@ void TestFrmOptionen::anzeigenRefusesABadAngle() {
     QCOMPARE(f.m.Theta, 0.25);
     QVERIFY(!f.m.VelocityLines);
     QCOMPARE(f.shown("txtPhi"), QStringLiteral("x"));
+}
+
+// A number longer than its box shows its first digits, not its last: for the texts the
+// dialog puts in at opening and those the viewer's angles bring back.
+void TestFrmOptionen::longNumbersShowTheirStart() {
+    Fixture f(".", {{"Masse", "1.23456789012345678901E+25"}});
+    f.dialog->showViewer = [&] {
+        f.m.Theta = -130.816881947671 * std::atan(1.0) / 45; // a drag in the viewer
+        f.m.Phi = 90.0000000000002 * std::atan(1.0) / 45;
+        return true;
+    };
+    f.click("cmdAnzeigen");
+    for (const char* name : {"txtMasse", "txtTheta", "txtPhi"}) {
+        QLineEdit* box = f.box(name);
+        QVERIFY2(box->fontMetrics().horizontalAdvance(box->text()) > box->width(), name);
+        QCOMPARE(box->cursorPosition(), 0);
+        QVERIFY2(box->inputMethodQuery(Qt::ImCursorRectangle).toRect().left() < box->width() / 4,
+                 name); // the start in view
+    }
+    QVERIFY(f.shown("txtTheta").startsWith("-130.8"));
 }
 
 void TestFrmOptionen::dateiRunsTheChooser() {

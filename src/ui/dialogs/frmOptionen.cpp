@@ -14,6 +14,13 @@ namespace {
 constexpr int kLeftTwips = 2760; // opening position, from the screen's top-left corner
 constexpr int kTopTwips = 3750;
 
+// A text the program puts into a box shows from its start (a long number's digits trail
+// off to the right), whatever the box's alignment.
+void ShowText(QLineEdit* box, const std::string& text) {
+    box->setText(QString::fromStdString(text));
+    box->setCursorPosition(0);
+}
+
 std::string TextOf(const QLineEdit* box) {
     return box->text().toStdString();
 }
@@ -50,7 +57,7 @@ void frmOptionen::Load() {
     m_.Phi = TextToNumber(read(k::Phi), loc).value_or(0.0);
 
     // The boxes show the stored texts as they are.
-    for (const NumberBox& b : TextBoxes()) b.box->setText(QString::fromStdString(read(b.def)));
+    for (const NumberBox& b : TextBoxes()) ShowText(b.box, read(b.def));
 
     ui_->chkRot->setChecked(TextToBoolean(read(k::Rotieren)).value_or(false));
     UpdateAngleBoxes();
@@ -67,10 +74,8 @@ std::vector<frmOptionen::NumberBox> frmOptionen::TextBoxes() const {
 }
 
 void frmOptionen::Activate() {
-    ui_->txtTheta->setText(
-        QString::fromStdString(NumberToText(RadiansToDegrees(m_.Theta), services_.locale)));
-    ui_->txtPhi->setText(
-        QString::fromStdString(NumberToText(RadiansToDegrees(m_.Phi), services_.locale)));
+    ShowText(ui_->txtTheta, NumberToText(RadiansToDegrees(m_.Theta), services_.locale));
+    ShowText(ui_->txtPhi, NumberToText(RadiansToDegrees(m_.Phi), services_.locale));
 }
 
 void frmOptionen::showEvent(QShowEvent* event) {
@@ -152,8 +157,8 @@ void frmOptionen::OnAnzeigen() {
     m_.VelocityLines = ui_->chkLinien->isChecked();
     m_.Theta = DegreesToRadians(*theta);
     m_.Phi = DegreesToRadians(*phi);
-    if (showViewer) showViewer();
-    Activate(); // the viewer may have turned the view
+    // The viewer may have turned the view; when it did not open, the boxes stay as typed.
+    if (showViewer && showViewer()) Activate();
 }
 
 void frmOptionen::OnDatei() {

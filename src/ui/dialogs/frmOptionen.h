@@ -29,8 +29,9 @@ public:
     void Load();     // fill the boxes from the store; Theta and Phi from the store
     void Activate(); // show Theta and Phi in the angle boxes, in degrees
 
-    // Shows the position viewer modally over this dialog; empty until a viewer exists.
-    std::function<void()> showViewer;
+    // Shows the position viewer modally over this dialog; false when it did not open (no
+    // object file, or one that does not load). Empty until a viewer exists.
+    std::function<bool()> showViewer;
 
     void OnOK();
     void OnAnzeigen();

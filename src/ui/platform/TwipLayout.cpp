@@ -23,12 +23,15 @@ int Scale(int px, double factor) {
     return static_cast<int>(std::lround(px * factor));
 }
 
-// Whether the caption's text fits where the control draws it: a label's contents, the text
-// area inside a button's bevel, the room beside a check box's indicator.
+// Whether the caption's text fits where the control draws it: a label's contents (all its
+// lines, where it wraps), the text area inside a button's bevel, the room beside a check
+// box's indicator.
 bool CaptionFits(const QWidget* w) {
     if (const auto* l = qobject_cast<const QLabel*>(w)) {
-        const int width = l->contentsRect().width() - 2 * l->margin();
-        return l->fontMetrics().horizontalAdvance(l->text()) <= width;
+        const QRect room =
+            l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+        if (l->wordWrap()) return l->heightForWidth(l->width()) <= l->height();
+        return l->fontMetrics().horizontalAdvance(l->text()) <= room.width();
     }
     const auto* b = qobject_cast<const QAbstractButton*>(w);
     if (!b) return true;
