@@ -92,6 +92,13 @@ private slots:
         // What the program writes reads the same with the desktop's own reader of the format.
         QSettings native(QSettings::NativeFormat, QSettings::UserScope, "OrvelBS", "OrvelBS");
         QCOMPARE(native.value("Einstellungen/Passwort").toString(), QString::fromUtf8(text));
+        // And a file the desktop's writer made (an earlier version of the program) reads the
+        // same through the store, but for texts with a NUL: that writer puts them in an
+        // "@String(...)" form, which like every "@" form reads as the text in the line.
+        if (text.contains('\0')) return;
+        native.setValue("Einstellungen/Passwort", QString::fromUtf8(text));
+        native.sync();
+        QCOMPARE(ReadInChild("Passwort"), QString::fromUtf8(text).toUtf8().toHex());
     }
 
     // A file edited by hand: every value reads as the text in it, whatever the format would

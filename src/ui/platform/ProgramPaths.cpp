@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <array>
@@ -37,7 +38,7 @@ bool FolderBelongsToSystem(const std::string& folder) {
 std::string ProgramPaths::DefaultFolder() const {
     if (!folder.empty() && !FolderBelongsToSystem(folder)) return folder;
     if (!dataFolder.empty()) {
-        QDir().mkpath(QString::fromStdString(dataFolder));
+        QDir().mkpath(QFile::decodeName(QByteArray::fromStdString(dataFolder)));
         return dataFolder;
     }
     return folder;
@@ -53,10 +54,14 @@ std::string ProgramPaths::ChooserDefaultDataFile() const {
 
 ProgramPaths ProgramPaths::FromApplication() {
     ProgramPaths p;
-    p.folder = QCoreApplication::applicationDirPath().toStdString();
+    // Paths in the file system's encoding, as the calls that use them take them.
+    p.folder = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
     p.baseName =
-        QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
-    p.dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
+        QFile::encodeName(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName())
+            .toStdString();
+    p.dataFolder =
+        QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+            .toStdString();
     return p;
 }
 

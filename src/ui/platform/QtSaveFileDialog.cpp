@@ -1,5 +1,6 @@
 #include "platform/SaveDialog.h"
 
+#include <QFile>
 #include <QFileDialog>
 
 namespace orvel {
@@ -14,12 +15,13 @@ std::optional<std::string> QtSaveFileDialog::Ask(const std::string& folder,
     dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (!native_) dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     dlg.setNameFilter(QString::fromStdString(filter));
-    dlg.setDirectory(QString::fromStdString(folder));
-    if (!fileName.empty()) dlg.selectFile(QString::fromStdString(fileName));
+    // Paths are the file system's bytes; its encoding turns them into text and back.
+    dlg.setDirectory(QFile::decodeName(QByteArray::fromStdString(folder)));
+    if (!fileName.empty()) dlg.selectFile(QFile::decodeName(QByteArray::fromStdString(fileName)));
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList files = dlg.selectedFiles();
     if (files.isEmpty()) return std::nullopt;
-    return files.first().toStdString();
+    return QFile::encodeName(files.first()).toStdString();
 }
 
 } // namespace orvel
