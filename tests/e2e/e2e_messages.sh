@@ -61,15 +61,9 @@ grep -q "…" "$err" || e2e_fail "huge_value: the value is not marked as cut"
 # ...and in a message box on the saver's own screen that fits it.
 e2e_start "$prog" /s
 pid=$E2E_PID
-box=""
-for ((i = 0; i < 200; i++)); do
-    for id in $(xdotool search --onlyvisible --name '^OrvelBS$' 2>/dev/null); do
-        read -r w h <<<"$(e2e_window_size "$id")"
-        [ "$w" -lt 1280 ] && [ "$h" -lt 800 ] && { box=$id; break 2; }
-    done
-    sleep 0.1
-done
+box=$(e2e_wait_message_box)
 [ -n "$box" ] || e2e_fail "huge_value: no message box within the screen"
+read -r w h <<<"$(e2e_window_size "$box")"
 xdotool windowfocus --sync "$box" key Return 2>/dev/null
 e2e_wait_exit "$pid" 30
 [ "$E2E_STATUS" -eq 1 ] || e2e_fail "huge_value: box run status $E2E_STATUS"

@@ -8,15 +8,10 @@ prog=${1:?path to OrvelBS}
 source "${ORVEL_E2E_LIB:-$(dirname "$0")/lib.sh}"
 e2e_init
 
-fresh_display() {
-    [ -n "$E2E_XVFB_PID" ] && { kill "$E2E_XVFB_PID" 2>/dev/null; wait "$E2E_XVFB_PID" 2>/dev/null; }
-    e2e_start_xvfb 1024x768x24
-}
-
 # run_saver NAME: one run that ends on a key press with status 0.
 run_saver() {
     local win
-    fresh_display
+    e2e_fresh_display 1024x768x24
     e2e_start "$prog" /s
     win=$(e2e_wait_window OrvelBS 30) || e2e_fail "$1: no saver window"
     sleep 0.5

@@ -7,17 +7,12 @@ prog=${1:?path to OrvelBS}
 source "${ORVEL_E2E_LIB:-$(dirname "$0")/lib.sh}"
 e2e_init
 
-fresh_display() {
-    [ -n "$E2E_XVFB_PID" ] && { kill "$E2E_XVFB_PID" 2>/dev/null; wait "$E2E_XVFB_PID" 2>/dev/null; }
-    e2e_start_xvfb 1024x768x24
-}
-
 objects="$E2E_DIR/wolke.dat"
 n=0
 for line in 'Passwort=$argon2id$v=19$m=65536,t=2,p=1$c29tZXNhbHRzb21lc2FsdA$YWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWE' \
     'Passwort=@Invalid()' 'Passwort=geheim, aber mit Komma'; do
     n=$((n + 1))
-    fresh_display
+    e2e_fresh_display 1024x768x24
     e2e_write_settings "Datei=$objects" "Anzahl=5" "$line"
     e2e_start "$prog" /s
     saver=$E2E_PID
@@ -32,7 +27,7 @@ for line in 'Passwort=$argon2id$v=19$m=65536,t=2,p=1$c29tZXNhbHRzb21lc2FsdA$YWFh
 done
 
 # A German decimal comma and a path with a comma, unquoted.
-fresh_display
+e2e_fresh_display 1024x768x24
 commas="$E2E_DIR/a,b.dat"
 e2e_write_settings "Datei=$commas" "Anzahl=7" "Zeit=0,5"
 LC_ALL=de_DE.UTF-8 e2e_start "$prog" /s

@@ -18,28 +18,6 @@ notes="$HOME/notes.txt"
 echo "my notes" >"$notes"
 sum=$(sha256sum <"$notes")
 
-wait_message_box() {
-    local i id w h
-    for ((i = 0; i < 200; i++)); do
-        for id in $(xdotool search --onlyvisible --name '^OrvelBS$' 2>/dev/null); do
-            read -r w h <<<"$(e2e_window_size "$id")"
-            if [ "$w" -lt 1280 ] && [ "$h" -lt 800 ]; then
-                echo "$id"
-                return 0
-            fi
-        done
-        sleep 0.1
-    done
-    return 1
-}
-
-# A fresh X server for each case, so no key meant for one run's window reaches the next.
-fresh_display() {
-    kill "$E2E_XVFB_PID" 2>/dev/null
-    wait "$E2E_XVFB_PID" 2>/dev/null
-    e2e_start_xvfb
-}
-
 plant_link() {
     rm -f "$shared/orbit.dat"
     ln -s "$notes" "$shared/orbit.dat"
@@ -48,7 +26,7 @@ plant_link() {
 
 check_refused() { # NAME
     local box
-    box=$(wait_message_box) || e2e_fail "$1: no message box"
+    box=$(e2e_wait_message_box) || e2e_fail "$1: no message box"
     xdotool windowfocus --sync "$box" key Return 2>/dev/null
     e2e_wait_exit "$E2E_PID" 30
     [ "$E2E_STATUS" -eq 1 ] || e2e_fail "$1: exit status $E2E_STATUS, not 1"
@@ -67,7 +45,7 @@ check_refused planted_before
 
 # 2. The file does not exist at the start; the link appears while the saver runs.
 rm -f "$shared/orbit.dat"
-fresh_display
+e2e_fresh_display
 e2e_start "$prog" /s
 win=$(e2e_wait_window OrvelBS 30) || e2e_fail "no saver window"
 sleep 1
@@ -79,7 +57,7 @@ check_refused planted_during
 rm -f "$shared/orbit.dat"
 mkdir -p "$HOME/data"
 ln -s "$HOME/data/mine.dat" "$shared/orbit.dat"
-fresh_display
+e2e_fresh_display
 e2e_start "$prog" /s
 win=$(e2e_wait_window OrvelBS 30) || e2e_fail "own link: no saver window"
 sleep 1

@@ -208,3 +208,30 @@ t = bytes((r, g, b))
 print(sum(1 for i in range(0, len(d) - 2, 3) if d[i:i + 3] == t))
 ' "$2" "$3" "$4"
 }
+
+# e2e_fresh_display [SCREEN]: ends this test's X server and starts a new one, so that no key or
+# window of an earlier run in the test reaches the next one.
+e2e_fresh_display() {
+    if [ -n "$E2E_XVFB_PID" ]; then
+        kill "$E2E_XVFB_PID" 2>/dev/null
+        wait "$E2E_XVFB_PID" 2>/dev/null
+    fi
+    e2e_start_xvfb "$@"
+}
+
+# e2e_wait_message_box [SCREEN_W SCREEN_H]: prints the id of a visible window "OrvelBS" smaller
+# than the screen (1280 x 800 unless given), i.e. a message box rather than the saver.
+e2e_wait_message_box() {
+    local sw=${1:-1280} sh=${2:-800} i id w h
+    for ((i = 0; i < 200; i++)); do
+        for id in $(xdotool search --onlyvisible --name '^OrvelBS$' 2>/dev/null); do
+            read -r w h <<<"$(e2e_window_size "$id")"
+            if [ "$w" -lt "$sw" ] && [ "$h" -lt "$sh" ]; then
+                echo "$id"
+                return 0
+            fi
+        done
+        sleep 0.1
+    done
+    return 1
+}
