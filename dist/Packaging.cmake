@@ -16,10 +16,9 @@ shift. The cloud is saved when the saver stops, and the next run goes on
 from there. It runs on its own full screen or inside a screen-saver host's
 window, and has a settings dialog, a position viewer and an optional unlock
 password. The user interface is German.")
-# The libraries come from the program itself; Qt's X11 platform plugin is loaded at run time,
-# so no library names it.
+# The libraries come from the program itself. Qt's X11 and offscreen platform plugins, which
+# are loaded at run time, ship in libqt6gui6, a library the program links.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-dejavu-core")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ

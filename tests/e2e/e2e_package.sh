@@ -18,11 +18,11 @@ cpack -G DEB --config "$BUILD/CPackConfig.cmake" -B "$E2E_DIR/pkg" >"$E2E_DIR/cp
 DEB="$E2E_DIR/pkg/orvelbs_${VERSION}_$(dpkg --print-architecture).deb"
 [ -f "$DEB" ] || e2e_fail "no $DEB: $(ls "$E2E_DIR/pkg")"
 
-# Fields: the dependencies come from the program's libraries, plus Qt's X11 plugin.
+# Fields: the dependencies come from the program's libraries (libqt6gui6 holds Qt's X11 plugin).
 [ "$(dpkg-deb -f "$DEB" Package)" = orvelbs ] || e2e_fail "wrong Package"
 [ "$(dpkg-deb -f "$DEB" Version)" = "$VERSION" ] || e2e_fail "wrong Version"
 DEPENDS=$(dpkg-deb -f "$DEB" Depends)
-for dep in libc6 libqt6widgets6 libsodium23 libx11-6 qt6-qpa-plugins; do
+for dep in libc6 libqt6gui6 libqt6widgets6 libsodium23 libx11-6; do
     [[ ",$DEPENDS," =~ [,\ ]$dep[\ ,] ]] || e2e_fail "Depends lacks $dep: $DEPENDS"
 done
 
