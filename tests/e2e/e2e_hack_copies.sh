@@ -5,21 +5,10 @@
 source "${ORVEL_E2E_LIB:-$(dirname "$0")/lib.sh}"
 PROGRAM=$1
 [ -x "$PROGRAM" ] || { echo "usage: $0 PATH_TO_OrvelBS" >&2; exit 2; }
-MAKE_WINDOW=${ORVEL_MAKE_WINDOW:?ORVEL_MAKE_WINDOW names the window helper}
 e2e_init
 e2e_start_xvfb 800x600x24
 
-window() { # X Y W H: prints the id of a new stand-in window
-    e2e_start "$MAKE_WINDOW" "$@"
-    local out="$E2E_DIR/run$((${#E2E_PIDS[@]} - 1)).out" i id
-    for ((i = 0; i < 100; i++)); do
-        id=$(head -n 1 "$out")
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
-A=$(window 0 0 320 240) && B=$(window 400 300 320 240) || e2e_fail "no stand-in windows"
+A=$(e2e_host_window 0 0 320 240) && B=$(e2e_host_window 400 300 320 240) || e2e_fail "no stand-in windows"
 
 # A still cloud but for body 0, which moves 1 m per frame: its saved X counts the frames.
 DATA="$E2E_DIR/wolke.dat"

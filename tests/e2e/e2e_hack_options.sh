@@ -7,16 +7,9 @@
 source "${ORVEL_E2E_LIB:-$(dirname "$0")/lib.sh}"
 PROGRAM=$1
 [ -x "$PROGRAM" ] || { echo "usage: $0 PATH_TO_OrvelBS" >&2; exit 2; }
-MAKE_WINDOW=${ORVEL_MAKE_WINDOW:?ORVEL_MAKE_WINDOW names the window helper}
 e2e_init
 e2e_start_xvfb 640x480x24
-e2e_start "$MAKE_WINDOW" 0 0 400 300
-for ((i = 0; i < 100; i++)); do
-    HOST=$(head -n 1 "$E2E_DIR/run0.out")
-    [ -n "$HOST" ] && break
-    sleep 0.1
-done
-[ -n "$HOST" ] || e2e_fail "the helper made no window"
+HOST=$(e2e_host_window 0 0 400 300) || e2e_fail "the helper made no window"
 export XSCREENSAVER_WINDOW=$HOST
 DATA="$E2E_DIR/wolke.dat"
 CONF="$XDG_CONFIG_HOME/OrvelBS/OrvelBS.conf"

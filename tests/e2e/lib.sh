@@ -25,7 +25,7 @@ e2e_fail() {
 
 e2e_cleanup() {
     local pid
-    for pid in "${E2E_PIDS[@]}"; do
+    for pid in "${E2E_PIDS[@]}" $(cat "$E2E_DIR/host.pids" 2>/dev/null); do
         kill -0 "$pid" 2>/dev/null && kill -KILL "$pid" 2>/dev/null
     done
     if [ -n "$E2E_XVFB_PID" ]; then
@@ -231,6 +231,21 @@ e2e_wait_message_box() {
                 return 0
             fi
         done
+        sleep 0.1
+    done
+    return 1
+}
+
+# e2e_host_window X Y W H: starts the stand-in daemon window ($ORVEL_MAKE_WINDOW) and prints
+# its id once it is mapped. Call it as HOST=$(e2e_host_window ...) only after e2e_start_xvfb;
+# the helper is killed with the test's other processes.
+e2e_host_window() {
+    local out="$E2E_DIR/host.$RANDOM.out" i id
+    "${ORVEL_MAKE_WINDOW:?ORVEL_MAKE_WINDOW names the window helper}" "$@" >"$out" 2>&1 &
+    echo "$!" >>"$E2E_DIR/host.pids"
+    for ((i = 0; i < 100; i++)); do
+        id=$(head -n 1 "$out")
+        [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.1
     done
     return 1
