@@ -22,8 +22,8 @@ struct SaverLabelBoxes {
     QRect nummer, radius;
 };
 SaverLabelBoxes SaverLabelGeometry(double dpiX, double dpiY);
-// The frame rate's box (-fps): lblRadius's height, twice its width, in the bottom-left corner of a surface of
-// the given height.
+// The frame rate's box (-fps): lblRadius's height and twice its width, in the bottom-left
+// corner of a surface of the given height.
 QRect RateBox(const SaverLabelBoxes& boxes, int surfaceHeight);
 
 } // namespace orvel
