@@ -117,8 +117,7 @@ const char* PathName(PullPath p) {
 } // namespace
 
 // Counts around the SIMD widths and the 64-object blocks of the symmetric pass; from 1000 on
-// its rows of blocks run on several threads. Best switches paths between frames on several
-// threads, which the three frames in a row see.
+// its rows of blocks run on several threads.
 TEST(FastPhysics, MatchesTheLiteralLoopBitForBit) {
     const std::vector<std::int64_t> targets = FastKernelTargets();
     ASSERT_FALSE(targets.empty());
@@ -187,6 +186,26 @@ TEST(FastPhysics, MatchesTheLiteralLoopBitForBit) {
             }
         }
     }
+}
+
+// On several threads the shipped engine times its paths and switches between them as it
+// runs (a first try of the symmetric pass after a few frames, others later): every frame
+// stays the literal loop's.
+TEST(FastPhysics, ShippedEngineSwitchingPathsStaysBitForBit) {
+    const int frames = 40;
+    ModSCR literal = MakeCloud(Cloud::Degenerate, 1000, 77);
+    ModSCR m = literal;
+    LiteralPhysics reference;
+    FastPhysics fast(WorkerPool::HardwareThreads() > 1 ? 0 : 2);
+    fast.Prepare(m);
+    bool ordered = false, symmetric = false;
+    for (int f = 0; f < frames; ++f) {
+        (fast.PathFor(m.ObjectCount) == PullPath::Symmetric ? symmetric : ordered) = true;
+        StepPhysics(literal, reference);
+        StepPhysics(m, fast);
+        ASSERT_TRUE(SameBits(m, literal)) << "frame " << f << ", " << FirstDifference(m, literal);
+    }
+    EXPECT_TRUE(ordered && symmetric) << "both paths ran";
 }
 
 // The summed pulls themselves, NaNs included: a sum that goes NaN must carry the literal

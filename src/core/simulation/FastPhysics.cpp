@@ -437,7 +437,9 @@ PullPath FastPhysics::PathFor(int count) const {
     // so the engine times both and takes the faster, trying the other again now and then.
     const Timing& t = timing_;
     if (t.count != count || t.seconds[0] == 0) return PullPath::Ordered;
-    if (t.seconds[1] == 0) return PullPath::Symmetric;
+    // The first try waits, too: a short run (stopped soon after it starts) is not held up
+    // by a slow path.
+    if (t.seconds[1] == 0) return t.untilRetry == 0 ? PullPath::Symmetric : PullPath::Ordered;
     const bool symmetricFaster = t.seconds[1] < t.seconds[0];
     return symmetricFaster != (t.untilRetry == 0) ? PullPath::Symmetric : PullPath::Ordered;
 }
@@ -445,19 +447,35 @@ PullPath FastPhysics::PathFor(int count) const {
 void FastPhysics::Timed(int count, PullPath path, double seconds) {
     if (path_ != PullPath::Best) return;
     Timing& t = timing_;
-    if (t.count != count) t = Timing{count, {0, 0}, fast::kRetryFirst, fast::kRetryFirst};
-    const bool wasSymmetricFaster = t.seconds[1] < t.seconds[0];
-    double& mean = t.seconds[path == PullPath::Symmetric];
-    // A running mean: one pass held up by another process does not flip the choice.
-    mean = mean == 0 ? seconds : 0.75 * mean + 0.25 * seconds;
-    if (t.seconds[0] == 0 || t.seconds[1] == 0) return;
-    if (t.untilRetry > 0) {
-        --t.untilRetry;
+    if (t.count != count) t = Timing{count, {0, 0}, fast::kRetryFirst, fast::kRetryFirst, -1};
+    const int p = path == PullPath::Symmetric;
+    // The first pass after a change of path runs slow (threads that slept longer, cold
+    // caches), so apart from the very first pass it is not counted.
+    const bool warmUp = p != t.last;
+    t.last = p;
+    if (t.seconds[p] == 0) {
+        if (p == 1 && warmUp) return; // the first try, too, counts its second pass
+        t.seconds[p] = seconds;
+        if (p == 1) t.untilRetry = t.retryEvery;
         return;
     }
-    // That was the try of the slower path: wait longer for the next one if it still is.
-    const bool same = (t.seconds[1] < t.seconds[0]) == wasSymmetricFaster;
-    t.retryEvery = same ? std::min(2 * t.retryEvery, fast::kRetryMost) : fast::kRetryFirst;
+    auto runningMean = [&] {
+        // Each pass counted as at most twice the mean: a few passes held up by other
+        // processes do not flip the choice.
+        if (!warmUp)
+            t.seconds[p] = 0.75 * t.seconds[p] + 0.25 * std::min(seconds, 2 * t.seconds[p]);
+        if (t.untilRetry > 0) --t.untilRetry;
+    };
+    if (t.seconds[1] == 0) return runningMean(); // ordered until the first try
+    const int before = t.seconds[1] < t.seconds[0];
+    if (p == before) return runningMean();
+    if (warmUp) return; // the try of the slower path goes on for one more pass
+    // Its old time is stale: the try replaces it. Wait longer for the next try if the
+    // choice stands.
+    t.seconds[p] = seconds;
+    const int after = t.seconds[1] < t.seconds[0];
+    t.retryEvery =
+        after == before ? std::min(2 * t.retryEvery, fast::kRetryMost) : fast::kRetryFirst;
     t.untilRetry = t.retryEvery;
 }
 

@@ -62,6 +62,7 @@ private:
         double seconds[2] = {0, 0}; // ordered, symmetric; 0: not measured yet
         long untilRetry = 0;        // passes on the faster path before the next try
         long retryEvery = 0;
+        int last = -1; // the path of the last pass
     };
     Timing timing_;
 
