@@ -76,13 +76,21 @@ e2e_wait_exit "$pid" 30
 kill "$E2E_XVFB_PID"
 wait "$E2E_XVFB_PID" 2>/dev/null
 ORVEL_E2E_WM=openbox e2e_start_xvfb 800x640x24
+xdotool mousemove 799 639 # the pointer out of the dialog's picture
 e2e_write_settings "Datei=$E2E_DIR/unlock.dat" Anzahl=800 "${CLOUD[@]}" rotieren=False \
     Linien=True Theta=0.3490658503988659 Phi=0.17453292519943295
 e2e_start "$PROGRAM" /c
 dialog=$(e2e_wait_window Einstellungen) || e2e_fail "no settings dialog"
 sleep 1
 e2e_screenshot "$E2E_DIR/settings.png"
-save_png "$E2E_DIR/settings.png" settings.png -trim +repage
+# The dialog with the window manager's frame around it.
+X=$(xwininfo -id "$dialog" | sed -n 's/.*Absolute upper-left X: *//p')
+Y=$(xwininfo -id "$dialog" | sed -n 's/.*Absolute upper-left Y: *//p')
+WIDTH=$(xwininfo -id "$dialog" | sed -n 's/^ *Width: *//p')
+HEIGHT=$(xwininfo -id "$dialog" | sed -n 's/^ *Height: *//p')
+read -r left right top bottom < <(xprop -id "$dialog" _NET_FRAME_EXTENTS | tr -dc '0-9 ,' | tr ',' ' ')
+save_png "$E2E_DIR/settings.png" settings.png \
+    -crop "$((WIDTH + left + right))x$((HEIGHT + top + bottom))+$((X - left))+$((Y - top))" +repage
 xdotool windowfocus --sync "$dialog" || e2e_fail "cannot focus the dialog"
 sleep 0.3
 # "Positionen anzeigen" is the 11th stop of the tab order.
