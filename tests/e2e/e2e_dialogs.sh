@@ -9,17 +9,11 @@ source "${ORVEL_E2E_LIB:-$(dirname "$0")/lib.sh}"
 e2e_init
 e2e_start_xvfb 1280x800x24
 
-# abs_geometry ID: prints "X Y WIDTH HEIGHT" of the window's own area on the screen.
-abs_geometry() {
-    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
-        /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {print x, y, w, h}'
-}
-
 # shown_as_drawn ID NAME: the window's area on the screen is what the window itself holds,
 # and that is a drawn box (mostly the light dialog colour, with dark text), not a black one.
 shown_as_drawn() {
     local id=$1 name=$2 x y w h diff
-    read -r x y w h < <(abs_geometry "$id")
+    read -r x y w h < <(e2e_window_area "$id")
     e2e_screenshot "$E2E_DIR/$name-screen.png"
     convert "$E2E_DIR/$name-screen.png" -crop "${w}x${h}+${x}+${y}" +repage -alpha off \
         "$E2E_DIR/$name-onscreen.png"

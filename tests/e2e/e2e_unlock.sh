@@ -68,9 +68,7 @@ sleep 0.5
     e2e_fail "the question is open, but keyboard and pointer are free"
 
 # Its caption heads it: a strip at the top in a colour of its own.
-read -r x y w h < <(xwininfo -id "$id" | awk '/Absolute upper-left X/ {x = $NF}
-    /Absolute upper-left Y/ {y = $NF} /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF}
-    END {print x, y, w, h}')
+read -r x y w h < <(e2e_window_area "$id")
 e2e_screenshot "$E2E_DIR/question.png"
 strip=$(convert "$E2E_DIR/question.png" -crop "$((w - 20))x4+$((x + 10))+$((y + 2))" +repage \
     -scale 1x1! -depth 8 -format '%[pixel:p{0,0}]' info:)

@@ -166,6 +166,13 @@ e2e_window_size() {
     echo "$WIDTH $HEIGHT"
 }
 
+# e2e_window_area ID: prints "X Y WIDTH HEIGHT" of the window's own area on the screen (inside
+# any frame a window manager puts around it).
+e2e_window_area() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+        /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {print x, y, w, h}'
+}
+
 # e2e_wait_exit PID TIMEOUT: waits for a process started by e2e_start; sets E2E_STATUS and
 # returns its exit status. Ends the test when it is still running after TIMEOUT seconds.
 e2e_wait_exit() {

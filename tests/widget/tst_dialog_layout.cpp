@@ -3,11 +3,9 @@
 #include "dialogs/frmOptionen.h"
 #include "dialogs/frmPWAbfrage.h"
 #include "dialogs/frmPWEingabe.h"
-#include "platform/FileSystem.h"
 
-#include "FakeSaveFileDialog.h"
-#include "MemorySettings.h"
-#include "RecordingMessageBox.h"
+#include "OffscreenScreens.h"
+#include "TestServices.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -24,12 +22,7 @@ using namespace orvel;
 
 namespace {
 
-struct Env {
-    MemorySettings settings;
-    RealFileSystem files;
-    RecordingMessageBox messages;
-    FakeSaveFileDialog saveDialog;
-    Services services{settings, files, messages, saveDialog, NumberLocale{"."}, ProgramPaths{}};
+struct Env : TestServices {
     ModSCR m;
 };
 
@@ -132,20 +125,11 @@ void DialogLayout::everyCaptionFits() {
 }
 
 int main(int argc, char** argv) {
-    QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("screens.json"));
-    QFile f(config);
-    if (!f.open(QIODevice::WriteOnly)) return 2;
-    f.write(R"({"screens": [
+    return test::RunOnOffscreenScreens<DialogLayout>(argc, argv, R"({"screens": [
         {"name": "normal", "x": 0, "y": 0, "width": 1280, "height": 800, "logicalDpi": 96,
          "logicalBaseDpi": 96, "dpr": 1},
         {"name": "fein", "x": 1280, "y": 0, "width": 1920, "height": 1200, "logicalDpi": 144,
          "logicalBaseDpi": 96, "dpr": 1}]})");
-    f.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
-    QApplication app(argc, argv);
-    DialogLayout t;
-    return QTest::qExec(&t, argc, argv);
 }
 
 #include "tst_dialog_layout.moc"

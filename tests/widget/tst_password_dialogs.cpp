@@ -445,18 +445,32 @@ void PasswordDialogs::unlockCheckLetsASignalsCloseThrough() {
     QVERIFY(e.m.Running); // nothing unlocked; the signal's handler ends the run
 }
 
+// A protected saver window with its unlock prompt, wired as the set of screens wires them.
+struct ProtectedSaver {
+    explicit ProtectedSaver(Env& e) : window(e.m, e.services), prompt(e.m, e.services, &window) {
+        e.settings.values["Passwort"] = ScramblePassword("richtig");
+        e.m.Running = true;
+        window.showUnlockDialog = [this] {
+            ++asked;
+            prompt.Show();
+        };
+        window.openUnlockDialog = [this]() -> QWidget* {
+            frmPWAbfrage* d = prompt.Dialog();
+            return d && d->isVisible() ? d : nullptr;
+        };
+        window.show();
+    }
+    frmBildschirm window;
+    UnlockPrompt prompt;
+    int asked = 0;
+};
+
 void PasswordDialogs::saverCloseRequestAsksForThePassword() {
     Env e;
-    e.settings.values["Passwort"] = ScramblePassword("richtig");
-    e.m.Running = true;
-    frmBildschirm window(e.m, e.services);
-    UnlockPrompt prompt(e.m, e.services, &window);
-    int asked = 0;
-    window.showUnlockDialog = [&] {
-        ++asked;
-        prompt.Show();
-    };
-    window.show();
+    ProtectedSaver saver(e);
+    frmBildschirm& window = saver.window;
+    UnlockPrompt& prompt = saver.prompt;
+    const int& asked = saver.asked;
     QTimer::singleShot(0, &window, [&] {
         if (prompt.Dialog()) prompt.Dialog()->close();
     });
@@ -480,20 +494,9 @@ void PasswordDialogs::saverCloseRequestAsksForThePassword() {
 // focus) are handed on to it; a movement meanwhile does not ask a second time.
 void PasswordDialogs::keysOnTheSaverGoToTheOpenQuestion() {
     Env e;
-    e.settings.values["Passwort"] = ScramblePassword("richtig");
-    e.m.Running = true;
-    frmBildschirm window(e.m, e.services);
-    UnlockPrompt prompt(e.m, e.services, &window);
-    int asked = 0;
-    window.showUnlockDialog = [&] {
-        ++asked;
-        prompt.Show();
-    };
-    window.openUnlockDialog = [&]() -> QWidget* {
-        frmPWAbfrage* d = prompt.Dialog();
-        return d && d->isVisible() ? d : nullptr;
-    };
-    window.show();
+    ProtectedSaver saver(e);
+    frmBildschirm& window = saver.window;
+    UnlockPrompt& prompt = saver.prompt;
     QString inBox;
     QTimer::singleShot(0, &window, [&] {
         for (QChar ch : QStringLiteral("richtig"))
@@ -511,7 +514,7 @@ void PasswordDialogs::keysOnTheSaverGoToTheOpenQuestion() {
         });
     });
     QTest::keyClick(&window, Qt::Key_A); // the waking key
-    QCOMPARE(asked, 1);
+    QCOMPARE(saver.asked, 1);
     QCOMPARE(inBox, QStringLiteral("richtig"));
     QVERIFY(!e.m.Running);
 }

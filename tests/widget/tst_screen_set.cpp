@@ -3,6 +3,7 @@
 #include "saver/ScreenSet.h"
 #include "saver/frmBildschirm.h"
 
+#include "OffscreenScreens.h"
 #include "TestServices.h"
 
 #include <QApplication>
@@ -113,20 +114,11 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("screens.json"));
-    QFile f(config);
-    if (!f.open(QIODevice::WriteOnly)) return 2;
-    f.write(R"({"screens": [
+    return orvel::test::RunOnOffscreenScreens<tst_screen_set>(argc, argv, R"({"screens": [
         {"name": "links", "x": 0, "y": 0, "width": 400, "height": 300, "logicalDpi": 96,
          "logicalBaseDpi": 96, "dpr": 1},
         {"name": "rechts", "x": 400, "y": 0, "width": 200, "height": 100, "logicalDpi": 96,
          "logicalBaseDpi": 96, "dpr": 1}]})");
-    f.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
-    QApplication app(argc, argv);
-    tst_screen_set t;
-    return QTest::qExec(&t, argc, argv);
 }
 
 #include "tst_screen_set.moc"
