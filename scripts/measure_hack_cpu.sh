@@ -12,13 +12,7 @@ make_window=$PWD/build/tests/orvel_make_window
 seconds=${1:-10}
 e2e_init
 e2e_start_xvfb 1024x768x24
-e2e_start "$make_window" 0 0 480 360
-for ((i = 0; i < 100; i++)); do
-    host=$(head -n 1 "$E2E_DIR/run0.out")
-    [ -n "$host" ] && break
-    sleep 0.1
-done
-[ -n "$host" ] || e2e_fail "no host window"
+host=$(ORVEL_MAKE_WINDOW="$make_window" e2e_host_window 0 0 480 360) || e2e_fail "no host window"
 ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 for n in 100 4096 32767; do

@@ -4,7 +4,6 @@
 # the saver in the daemon's window, and /p 1234 ends at once.
 source "${ORVEL_E2E_LIB:-$(dirname "$0")/lib.sh}"
 BUILD=${ORVEL_BUILD_DIR:?ORVEL_BUILD_DIR names the build folder}
-MAKE_WINDOW=${ORVEL_MAKE_WINDOW:?ORVEL_MAKE_WINDOW names the window helper}
 e2e_init
 PREFIX="$E2E_DIR/prefix"
 cmake --install "$BUILD" --prefix "$PREFIX" >"$E2E_DIR/install.log" 2>&1 ||
@@ -38,13 +37,7 @@ grep -qx 'Exec=OrvelBS /c' "$DESKTOP" || e2e_fail "desktop entry: wrong Exec"
 e2e_start_xvfb 640x480x24
 DATA="$E2E_DIR/wolke.dat"
 e2e_write_settings "Datei=$DATA" Anzahl=50
-e2e_start "$MAKE_WINDOW" 0 0 320 240
-for ((i = 0; i < 100; i++)); do
-    HOST=$(head -n 1 "$E2E_DIR/run0.out")
-    [ -n "$HOST" ] && break
-    sleep 0.1
-done
-[ -n "$HOST" ] || e2e_fail "the helper made no window"
+HOST=$(e2e_host_window 0 0 320 240) || e2e_fail "the helper made no window"
 # shellcheck disable=SC2086 # the entry's argument text is split like the daemon's command line
 XSCREENSAVER_WINDOW=$HOST e2e_start "$BIN" $ARG
 SAVER=$E2E_PID

@@ -5,7 +5,6 @@
 # saves into the per-user data folder, and nothing is written beside the installed program.
 source "${ORVEL_E2E_LIB:-$(dirname "$0")/lib.sh}"
 BUILD=${ORVEL_BUILD_DIR:?ORVEL_BUILD_DIR names the build folder}
-MAKE_WINDOW=${ORVEL_MAKE_WINDOW:?ORVEL_MAKE_WINDOW names the window helper}
 e2e_init
 for tool in cpack dpkg-deb lintian groff; do
     command -v "$tool" >/dev/null || e2e_fail "$tool is missing (scripts/bootstrap.sh installs it)"
@@ -95,13 +94,7 @@ grep -qx 'TryExec=OrvelBS' "$ENTRY" || e2e_fail "the desktops' entry has no TryE
 (cd "$ROOT" && find . -printf '%p %s %m\n' | sort) >"$E2E_DIR/before"
 e2e_start_xvfb 640x480x24
 e2e_write_settings Anzahl=40
-e2e_start "$MAKE_WINDOW" 0 0 320 240
-for ((i = 0; i < 100; i++)); do
-    HOST=$(head -n 1 "$E2E_DIR/run0.out")
-    [ -n "$HOST" ] && break
-    sleep 0.1
-done
-[ -n "$HOST" ] || e2e_fail "the helper made no window"
+HOST=$(e2e_host_window 0 0 320 240) || e2e_fail "the helper made no window"
 # shellcheck disable=SC2086 # the entry's argument text is split like a host's command line
 XSCREENSAVER_WINDOW=$HOST e2e_start "$HACK" $ARG
 SAVER=$E2E_PID
