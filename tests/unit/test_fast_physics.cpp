@@ -164,24 +164,16 @@ TEST(FastPhysics, MatchesTheLiteralLoopBitForBit) {
                 ASSERT_EQ(FastKernelTargetName(), KernelTargetName(target));
                 for (PullPath path : c.paths) {
                     for (int threads : c.threads) {
-                        // The symmetric pass also with its columns held back and with
-                        // the larger blocks of larger counts.
-                        struct Settling {
-                            bool hold;
-                            int block;
-                        };
-                        const Settling settlings[] = {
-                            {false, 0}, {true, 0}, {false, 64}, {true, 128}};
-                        for (const auto [hold, block] : settlings) {
-                            if ((hold || block) && path != PullPath::Symmetric) continue;
+                        // The symmetric pass also with each block size of any count
+                        // (0: the count's own).
+                        for (const int block : {0, 32, 64, 128}) {
+                            if (block && path != PullPath::Symmetric) continue;
                             SCOPED_TRACE(testing::Message()
                                          << "N=" << c.n << " cloud=" << CloudName(kind)
                                          << " target=" << KernelTargetName(target)
                                          << " path=" << PathName(path) << " threads=" << threads
-                                         << (hold ? " columns held back" : "")
                                          << (block ? " blocks of " + std::to_string(block) : ""));
                             FastPhysics fast(threads, path);
-                            fast.HoldColumnsBack(hold);
                             fast.UseBlocksOf(block);
                             ModSCR m = start;
                             fast.Prepare(m);
@@ -256,8 +248,7 @@ TEST(FastPhysics, SummedPullsMatchTheLiteralLoopBitForBit) {
                                      << " target=" << KernelTargetName(target)
                                      << " path=" << PathName(path) << " threads=" << threads);
                         FastPhysics fast(threads, path);
-                        fast.HoldColumnsBack(n == 1000);        // either way of settling columns
-                        fast.UseBlocksOf(n == 1000 ? 128 : 64); // and each block size
+                        fast.UseBlocksOf(n == 1000 ? 128 : 64); // the larger block sizes
                         fast.SumPulls(m);
                         for (int i = 0; i < n; ++i) {
                             double a[3];

@@ -27,22 +27,23 @@ struct PullJob {
 // blocks.
 inline constexpr int kMinBlock = 32;
 inline constexpr int kMaxBlock = 128;
-// On several threads, larger blocks mean fewer, longer tiles: less waiting between threads
-// and fewer column sums handed from core to core, but rows of fewer tiles to share out.
-// Measured with BM_FrameStepSymmetric on 15 threads: 32 ran fastest at 1024 and 4096
-// objects (0.44 vs 0.77 ms with 64, 3.4-4.4 vs 4.2-4.6 ms), 128 at 16383 and 32767 (34-46
-// vs 46-52 ms, 112-157 vs 163-196 ms). On one thread 64 ran as fast as any from 100 to
-// 16383 objects, and 1 % faster than 32 at 4096.
+// On several threads, larger blocks mean fewer, longer tiles and fewer column sums handed
+// from core to core, but fewer rows to share out. Measured with BM_FrameStepSymmetric on 15
+// threads: 32 ran fastest at 4096 objects (2.3 vs 2.4 ms with 64, 4.4 with 128), 64 at 16383
+// (23-24 vs 25 and 31 ms) and 32767 (86-94 vs 96 and 87-105 ms). On one thread 64 ran as
+// fast as any from 100 to 16383 objects, and 1 % faster than 32 at 4096.
 inline int BlockFor(int count, bool oneThread) {
     if (oneThread) return 64;
-    return count < 6144 ? 32 : count < 12288 ? 64 : 128;
+    return count < 6144 ? 32 : 64;
 }
-// The terms of one tile: per group of rows, per component a column block's worth of them,
-// the components kPad apart from a multiple of 4 KiB so that they do not alias in the
-// core's store buffer.
+// Rows of a tile's group at most, on any target.
+inline constexpr int kMaxGroupRows = 16;
+// The terms of two groups of rows of a tile (one being taken by the columns while the next
+// is computed): per component a column block's worth of them, the components kPad apart
+// from a multiple of 4 KiB so that they do not alias in the core's store buffer.
 inline constexpr int kPad = 8;
 inline std::size_t TileDoubles(int block) {
-    return 3 * static_cast<std::size_t>(block) * static_cast<std::size_t>(block + kPad);
+    return 2 * 3 * (static_cast<std::size_t>(block) * kMaxGroupRows + kPad);
 }
 
 } // namespace orvel::fast
@@ -152,6 +153,7 @@ inline void SettleColumn(const PullJob& job, const double* group, std::size_t S,
 // Row vectors per group of the symmetric pass.
 constexpr std::size_t kTileUnroll = 1;
 static_assert(kRowAlignment % (kTileUnroll * hn::MaxLanes(D())) == 0);
+static_assert(kTileUnroll * hn::MaxLanes(D()) <= kMaxGroupRows);
 
 // With four lanes: columns k .. k+3 at once. Four columns of four rows are transposed in
 // registers, so that each lane subtracts its column's terms in increasing row, as above.
@@ -200,8 +202,8 @@ inline void SettleColumns(const PullJob& job, const double* group, std::size_t S
 // One tile of the symmetric pass: rows i0 .. i1-1 (i1 rounded up to whole row groups)
 // against partners j0 .. j1-1, added to the sums already in job.ax/ay/az. Each term
 // T = (Pj - Pi)·mg / r³ is computed once: the rows add it, in increasing j, and the columns
-// subtract it, in increasing i: at once when settle is set, else SettleTile does it later
-// from terms. A tile on the diagonal (i0 == j0, always settled at once) does the same
+// subtract it, in increasing i, a group of rows after the other (terms holds two groups'
+// worth of them). A tile on the diagonal (i0 == j0) does the same
 // within its block: a group of rows takes every ordered pair among its own rows, as
 // PullRows does, and pairs once with the columns after it; those columns take the group's
 // terms before their own group starts, so that every row still sees its partners in
@@ -215,7 +217,7 @@ inline void SettleColumns(const PullJob& job, const double* group, std::size_t S
 // as the literal addition does (negating it would flip its sign). A pair that adds nothing
 // adds +0 here, which changes no sum, since a sum that starts at +0 never becomes -0.
 // Padding objects sit at NaN, so their pairs add +0 as well.
-void PullTile(const PullJob& job, int i0, int i1, int j0, int j1, double* terms, bool settle) {
+void PullTile(const PullJob& job, int i0, int i1, int j0, int j1, double* terms) {
     const D d;
     const std::size_t L = hn::Lanes(d);
     const std::size_t S = kTileUnroll * L; // rows per group
@@ -223,14 +225,14 @@ void PullTile(const PullJob& job, int i0, int i1, int j0, int j1, double* terms,
     const V zero = hn::Zero(d);
     const bool diagonal = i0 == j0;
     const std::size_t width = static_cast<std::size_t>(j1 - j0);
-    // Settling at once, a group's terms are taken from the columns while the next group's
-    // are computed, so that the subtractions run beside the divisions instead of after
-    // them; a column still has every term of one group before those of the next.
+    // A group's terms are taken from the columns while the next group's are computed, so
+    // that the subtractions run beside the divisions instead of after them; a column still
+    // has every term of one group before those of the next.
     const double* pending = nullptr;
     std::size_t group = 0;
     for (std::size_t i = static_cast<std::size_t>(i0); i < static_cast<std::size_t>(i1);
          i += S, ++group) {
-        double* const tx = GroupTerms(job, terms, settle ? group & 1 : group, S);
+        double* const tx = GroupTerms(job, terms, group & 1, S);
         double* const ty = tx + ComponentStride(job, S);
         double* const tz = ty + ComponentStride(job, S);
         V xi[kTileUnroll], yi[kTileUnroll], zi[kTileUnroll], ax[kTileUnroll], ay[kTileUnroll],
@@ -287,18 +289,9 @@ void PullTile(const PullJob& job, int i0, int i1, int j0, int j1, double* terms,
             SettleColumns(job, pending, S, static_cast<std::size_t>(j0), width / 4 * 4, width);
         if (diagonal && shared < width)
             SettleColumns(job, tx, S, static_cast<std::size_t>(j0), shared, width);
-        if (settle && !diagonal) pending = tx;
+        if (!diagonal) pending = tx;
     }
     if (pending) SettleColumns(job, pending, S, static_cast<std::size_t>(j0), 0, width);
-}
-
-// The column half of a tile that PullTile computed with settle unset: rows i0 .. i1-1.
-void SettleTile(const PullJob& job, int i0, int i1, int j0, int j1, double* terms) {
-    const std::size_t S = kTileUnroll * hn::Lanes(D());
-    const std::size_t groups = (static_cast<std::size_t>(i1 - i0) + S - 1) / S;
-    for (std::size_t g = 0; g < groups; ++g)
-        SettleColumns(job, GroupTerms(job, terms, g, S), S, static_cast<std::size_t>(j0), 0,
-                      static_cast<std::size_t>(j1 - j0));
 }
 
 } // namespace HWY_NAMESPACE
@@ -313,17 +306,16 @@ HWY_AFTER_NAMESPACE();
 #include <atomic>
 #include <chrono>
 #include <limits>
+#include <thread>
 
 namespace orvel {
 namespace fast {
 HWY_EXPORT(KernelTarget);
 HWY_EXPORT(PullRows);
 HWY_EXPORT(PullTile);
-HWY_EXPORT(SettleTile);
 
 using PullFn = void (*)(const PullJob&, int, int);
-using TileFn = void (*)(const PullJob&, int, int, int, int, double*, bool);
-using SettleFn = void (*)(const PullJob&, int, int, int, int, double*);
+using TileFn = void (*)(const PullJob&, int, int, int, int, double*);
 
 PullFn ChosenKernel() {
     HWY_DYNAMIC_DISPATCH(KernelTarget)(); // settles the dispatch choice on this thread
@@ -333,11 +325,6 @@ PullFn ChosenKernel() {
 TileFn ChosenTileKernel() {
     HWY_DYNAMIC_DISPATCH(KernelTarget)();
     return &HWY_DYNAMIC_DISPATCH(PullTile);
-}
-
-SettleFn ChosenSettleKernel() {
-    HWY_DYNAMIC_DISPATCH(KernelTarget)();
-    return &HWY_DYNAMIC_DISPATCH(SettleTile);
 }
 
 int RoundUp(int n, int k) {
@@ -353,13 +340,11 @@ constexpr int kParallelFrom = 256;
 // even at 64, 1.2 times faster at 100, 1.7 at 1024).
 constexpr int kSymmetricFrom = 96;
 
-// Tiles whose column half a thread may hold back while the row before has not reached
-// those columns yet, plus one for the tiles settled at once.
-constexpr int kHeldTiles = 2;
-constexpr int kTileSlots = kHeldTiles + 1;
-// A row of blocks starts once the row before has done this many tiles: far enough behind
-// that it seldom catches up (with 1 most tiles had to be held back; 4 ran fastest of 1 to 4).
-constexpr int kLead = 4;
+// Rows of blocks per thread at least: beyond that, more threads gain nothing (1024 objects
+// in blocks of 32 ran as fast on 8 threads as on 15, 0.36-0.40 ms).
+constexpr int kRowsPerWorker = 4;
+// Rows a thread looks at, from the first one not done, for one whose next tile can run.
+constexpr int kRowWindow = 64;
 
 // Passes of PullPath::Best on several threads between two tries of the slower path: from
 // kRetryFirst, doubled up to kRetryMost each time the try confirms the choice.
@@ -370,27 +355,6 @@ void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
 #endif
-}
-
-// Waits until c holds value: spinning for a while, as the row before is normally a few
-// tiles (some 10 us each) from it and a thread that sleeps may not get its core back soon
-// on a busy machine; then asleep, so that the waiting threads give their cores to the one
-// they wait for.
-void WaitFor(const std::atomic<int>& c, int value) {
-    if (c.load(std::memory_order_acquire) == value) return;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(2000);
-    do {
-        for (int spins = 0; spins < 64; ++spins) {
-            if (c.load(std::memory_order_acquire) == value) return;
-            Pause();
-        }
-    } while (std::chrono::steady_clock::now() < until);
-    for (int now; (now = c.load(std::memory_order_acquire)) != value;) c.wait(now);
-}
-
-void Signal(std::atomic<int>& c, int value) {
-    c.store(value, std::memory_order_release);
-    c.notify_all(); // no system call while nobody sleeps on c
 }
 
 } // namespace fast
@@ -408,14 +372,16 @@ struct FastPhysics::Buffers {
     double* ax = nullptr;
     double* ay = nullptr;
     double* az = nullptr;
-    // The symmetric pass: per thread kTileSlots tiles' worth of terms, and per block the
-    // number of row blocks whose tiles with it are done, each on its own cache line.
+    // The symmetric pass: per thread two groups' worth of a tile's terms; per block the
+    // number of row blocks whose tiles with it are done, and the row's own progress, each
+    // on its own cache line.
     hwy::AlignedFreeUniquePtr<double[]> terms{nullptr, hwy::AlignedFreer()};
-    std::size_t slotDoubles = 0; // per tile slot
+    std::size_t slotDoubles = 0; // per thread
     struct alignas(64) Count {
         std::atomic<int> value{0};
     };
     std::unique_ptr<Count[]> done;
+    std::unique_ptr<Count[]> row;
 };
 
 FastPhysics::FastPhysics(int threads, PullPath path)
@@ -445,13 +411,13 @@ void FastPhysics::Reserve(int count) {
         b.az = p + 5 * stride;
         b.done =
             std::make_unique<Buffers::Count[]>(static_cast<std::size_t>(cap / fast::kMinBlock));
+        b.row = std::make_unique<Buffers::Count[]>(static_cast<std::size_t>(cap / fast::kMinBlock));
         b.capacity = cap;
     }
     const std::size_t slot =
         fast::TileDoubles(std::max(BlockFor(count, true), BlockFor(count, false)));
     if (slot > b.slotDoubles) {
-        b.terms = hwy::AllocateAligned<double>(fast::kTileSlots * slot *
-                                               static_cast<std::size_t>(Threads()));
+        b.terms = hwy::AllocateAligned<double>(slot * static_cast<std::size_t>(Threads()));
         b.slotDoubles = slot;
     }
 }
@@ -467,10 +433,9 @@ int FastPhysics::BlockFor(int count, bool oneThread) const {
 int FastPhysics::WorkersFor(int count, PullPath path) const {
     if (count < fast::kParallelFrom) return 1;
     if (path == PullPath::Symmetric) {
-        // Each row of blocks starts kLead tiles behind the one before.
         const int block = BlockFor(count, false);
         const int blocks = (count + block - 1) / block;
-        return std::min(Threads(), std::max(1, blocks / fast::kLead));
+        return std::min(Threads(), std::max(1, blocks / fast::kRowsPerWorker));
     }
     return std::min(Threads(), count / kRowAlignment);
 }
@@ -482,9 +447,9 @@ PullPath FastPhysics::PathFor(int count) const {
     // and wins from kSymmetricFrom objects on.
     if (WorkersFor(count, PullPath::Ordered) == 1) return PullPath::Symmetric;
     // On several threads it depends on the machine: the rows of the symmetric pass wait for
-    // each other, so a thread that loses its core to another process holds up the rest,
-    // while the ordered pass hands its work out to whoever is free. Both give the same bits,
-    // so the engine times both and takes the faster, trying the other again now and then.
+    // each other and hand their column sums from core to core, while the ordered pass
+    // shares nothing. Both give the same bits, so the engine times both and takes the
+    // faster, trying the other again now and then.
     const Timing& t = timing_;
     if (t.count != count || t.seconds[0] == 0) return PullPath::Ordered;
     // The first try waits, too: a short run (stopped soon after it starts) is not held up
@@ -610,93 +575,82 @@ void FastPhysics::SymmetricPass(const ModSCR& m, ModSCR* update, int workers) {
     std::fill_n(b.az, n, 0.0);
     const int block = BlockFor(n, workers == 1);
     const int blocks = (n + block - 1) / block;
-    for (int k = 0; k < blocks; ++k) b.done[k].value.store(0, std::memory_order_relaxed);
+    // done[J]: the rows of blocks whose tiles with column block J are done (0 .. done-1).
+    // row[I]: twice the next column block of row I (blocks once the row is done), plus 1
+    // while a thread runs it.
+    for (int k = 0; k < blocks; ++k) {
+        b.done[k].value.store(0, std::memory_order_relaxed);
+        b.row[k].value.store(2 * k, std::memory_order_relaxed);
+    }
     const fast::PullJob job{b.x, b.y, b.z, b.ax, b.ay, b.az, n, m.Mass * GravConst, block};
     const fast::TileFn tile = fast::ChosenTileKernel();
-    const fast::SettleFn settle = fast::ChosenSettleKernel();
-    std::atomic<int> nextRow{0};
+    std::atomic<int> first{0};    // no row before it is left
+    std::atomic<int> finished{0}; // rows done
     // Block K's sums must take their tiles in the order (0, K) .. (K-1, K), (K, K),
-    // (K, K+1) .., which is increasing partner order. A thread takes the next block row I
-    // and runs its tiles (I, I), (I, I+1) .. in turn, so the rows' sums are its own and stay
-    // in its cache. Column block J may take row I's terms once row I-1 is done with it
-    // (done[J] == I); until then the thread keeps up to kHeldTiles tiles' terms and goes on
-    // with its row, so that a row running late holds up the next one only when it is
-    // kHeldTiles tiles behind. Rows are taken in increasing order by threads that run them,
-    // and every wait is for a lower row, so every wait ends.
+    // (K, K+1) .., which is increasing partner order. Row I's tiles run left to right from
+    // its diagonal tile (I, I); tile (I, J) may run once row I-1 is done with column J
+    // (done[J] == I). A thread runs a row while its next tile may, then leaves it for any
+    // thread to go on with and takes the first row, from the first one not done, whose
+    // next tile may run. So no thread waits while any row can go on, and a thread that
+    // loses its core to another process holds up only the rows behind its own, not every
+    // thread behind them. The first row not done can always go on, so the pass ends.
     auto work = [&](int w) {
-        double* const slots =
-            b.terms.get() + static_cast<std::size_t>(w) * fast::kTileSlots * b.slotDoubles;
-        struct Held {
-            int J;
-            double* terms;
+        double* const terms = b.terms.get() + static_cast<std::size_t>(w) * b.slotDoubles;
+        // Takes row k if no thread runs it and its next tile may run.
+        auto take = [&](int k, int& J) {
+            int state = b.row[k].value.load(std::memory_order_acquire);
+            if ((state & 1) != 0 || state / 2 >= blocks) return false;
+            if (b.done[state / 2].value.load(std::memory_order_acquire) != k) return false;
+            if (!b.row[k].value.compare_exchange_strong(state, state | 1,
+                                                        std::memory_order_acq_rel))
+                return false;
+            J = state / 2;
+            return true;
         };
-        Held held[fast::kHeldTiles];
-        int holding = 0;
-        for (;;) {
-            const int I = nextRow.fetch_add(1, std::memory_order_relaxed);
-            if (I >= blocks) return;
+        auto idleSince = std::chrono::steady_clock::now();
+        for (int spins = 0; finished.load(std::memory_order_acquire) < blocks;) {
+            const int from = first.load(std::memory_order_acquire);
+            int I = -1, J = 0;
+            for (int k = from; k < std::min(blocks, from + fast::kRowWindow); ++k)
+                if (take(k, J)) {
+                    I = k;
+                    break;
+                }
+            if (I < 0) {
+                // Nothing can run: another thread is a tile away from letting a row go on,
+                // unless it has lost its core, in which case this one gives its own away.
+                fast::Pause();
+                if (++spins % 64 == 0 &&
+                    std::chrono::steady_clock::now() - idleSince > std::chrono::microseconds(500))
+                    std::this_thread::yield();
+                continue;
+            }
             const int i0 = I * block;
             const int i1 = std::min(i0 + block, n);
-            auto columnReady = [&](int J) {
-                return b.done[J].value.load(std::memory_order_acquire) == I;
-            };
-            auto release = [&](int h) { // settles held tile h, which must be ready
-                const int j0 = held[h].J * block;
-                settle(job, i0, i1, j0, std::min(j0 + block, n), held[h].terms);
-                fast::Signal(b.done[held[h].J].value, I + 1);
-                held[h] = held[--holding];
-            };
-            auto releaseReady = [&] {
-                for (int h = 0; h < holding;)
-                    if (columnReady(held[h].J))
-                        release(h);
-                    else
-                        ++h;
-            };
-            // The diagonal tile needs the block's sums from every row before. Starting a few
-            // tiles behind the row before, rather than one, lets the row run at its own
-            // pace without holding tiles back.
-            for (int J = I; J < std::min(I + fast::kLead, blocks); ++J)
-                fast::WaitFor(b.done[J].value, I);
-            tile(job, i0, fast::RoundUp(i1, kRowAlignment), i0, i1, slots, true);
-            fast::Signal(b.done[I].value, I + 1);
-            for (int J = I + 1; J < blocks; ++J) {
+            for (;;) {
                 const int j0 = J * block;
-                const int j1 = std::min(j0 + block, n);
-                releaseReady();
-                // A column that is ready takes its terms at once, even while others are
-                // held: each column's order depends only on the rows before.
-                if (!holdAlways_ && columnReady(J)) {
-                    tile(job, i0, i1, j0, j1, slots, true);
-                    fast::Signal(b.done[J].value, I + 1);
-                    continue;
-                }
-                if (holding == fast::kHeldTiles) {
-                    fast::WaitFor(b.done[held[0].J].value, I);
-                    release(0);
-                }
-                // A free slot: the one of no held tile.
-                double* terms = slots + b.slotDoubles;
-                for (int slot = 1; slot < fast::kTileSlots; ++slot) {
-                    terms = slots + static_cast<std::size_t>(slot) * b.slotDoubles;
-                    bool used = false;
-                    for (int h = 0; h < holding; ++h) used = used || held[h].terms == terms;
-                    if (!used) break;
-                }
-                tile(job, i0, i1, j0, j1, terms, false);
-                held[holding++] = Held{J, terms};
+                tile(job, i0, J == I ? fast::RoundUp(i1, kRowAlignment) : i1, j0,
+                     std::min(j0 + block, n), terms);
+                b.done[J].value.store(I + 1, std::memory_order_release);
+                if (++J == blocks) break;
+                if (b.done[J].value.load(std::memory_order_acquire) != I) break;
             }
-            if (update) {
-                // Block I has all its terms; no other tile touches it any more.
-                for (int i = i0; i < i1; ++i) {
-                    const double a[3] = {b.ax[i], b.ay[i], b.az[i]};
-                    UpdateVelocity(update->Objects[i], a, m.TimeStep);
+            b.row[I].value.store(2 * J, std::memory_order_release);
+            if (J == blocks) {
+                if (update) {
+                    // Block I has all its terms; no other tile touches it any more.
+                    for (int i = i0; i < i1; ++i) {
+                        const double a[3] = {b.ax[i], b.ay[i], b.az[i]};
+                        UpdateVelocity(update->Objects[i], a, m.TimeStep);
+                    }
                 }
+                for (int k = first.load(std::memory_order_acquire);
+                     k < blocks && b.row[k].value.load(std::memory_order_acquire) / 2 >= blocks;)
+                    if (first.compare_exchange_weak(k, k + 1, std::memory_order_acq_rel)) ++k;
+                finished.fetch_add(1, std::memory_order_acq_rel);
             }
-            while (holding > 0) {
-                fast::WaitFor(b.done[held[0].J].value, I);
-                release(0);
-            }
+            spins = 0;
+            idleSince = std::chrono::steady_clock::now();
         }
     };
     pool_.Run(workers, work);

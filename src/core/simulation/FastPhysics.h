@@ -41,9 +41,6 @@ public:
     void SumPulls(const ModSCR& m);
     void PullOf(int i, double a[3]) const;
 
-    // For tests: the symmetric pass holds back the column half of every tile it can, as it
-    // does when the row before runs late, so that this way is taken on every pass.
-    void HoldColumnsBack(bool always) { holdAlways_ = always; }
     // For tests: blocks of this many objects (32, 64 or 128) in the symmetric pass, whatever
     // the count; 0: chosen by the count.
     void UseBlocksOf(int objects) { blockObjects_ = objects; }
@@ -58,7 +55,6 @@ private:
     void Timed(int count, PullPath path, double seconds); // after a pass
 
     PullPath path_;
-    bool holdAlways_ = false;
     int blockObjects_ = 0;
     // For PullPath::Best on several threads: the time a pass over count objects takes on
     // each path (a running mean), and when to try the slower one again.
