@@ -69,10 +69,13 @@ run_saver "not UTF-8"
 [ "$(stat -c %s "$latin/$name")" -eq $((9 * 48)) ] || e2e_fail "not UTF-8: not the file's 9 objects"
 echo "not UTF-8: loaded and saved under its own name"
 
-# A relative name, with the saver started from another folder.
+# A relative name, with the saver started from another folder. Not from a subshell: the X
+# server that run_saver starts would be known only there and outlive the test.
 mkdir -p "$E2E_DIR/cwd"
 e2e_write_settings "Datei=relativ.dat" "Anzahl=6"
-(cd "$E2E_DIR/cwd" && run_saver relative) || exit 1
+cd "$E2E_DIR/cwd" || e2e_fail "relative: no folder"
+run_saver relative
+cd "$OLDPWD" || exit 1
 [ -e "$E2E_DIR/cwd/relativ.dat" ] && e2e_fail "relative: saved into the working folder"
 found=$(find "$XDG_DATA_HOME" -name relativ.dat)
 [ -n "$found" ] || e2e_fail "relative: not in the data folder"
