@@ -607,6 +607,12 @@ void FastPhysics::SymmetricPass(const ModSCR& m, ModSCR* update, int workers) {
             J = state / 2;
             return true;
         };
+        // Moves first past the rows done.
+        auto skipDone = [&] {
+            for (int k = first.load(std::memory_order_acquire);
+                 k < blocks && b.row[k].value.load(std::memory_order_acquire) / 2 >= blocks;)
+                if (first.compare_exchange_weak(k, k + 1, std::memory_order_acq_rel)) ++k;
+        };
         auto idleSince = std::chrono::steady_clock::now();
         for (int spins = 0; finished.load(std::memory_order_acquire) < blocks;) {
             const int from = first.load(std::memory_order_acquire);
@@ -619,6 +625,9 @@ void FastPhysics::SymmetricPass(const ModSCR& m, ModSCR* update, int workers) {
             if (I < 0) {
                 // Nothing can run: another thread is a tile away from letting a row go on,
                 // unless it has lost its core, in which case this one gives its own away.
+                // (Two rows done at once may each have missed the other's end: first is
+                // moved on here, too.)
+                skipDone();
                 fast::Pause();
                 if (++spins % 64 == 0 &&
                     std::chrono::steady_clock::now() - idleSince > std::chrono::microseconds(500))
@@ -644,9 +653,7 @@ void FastPhysics::SymmetricPass(const ModSCR& m, ModSCR* update, int workers) {
                         UpdateVelocity(update->Objects[i], a, m.TimeStep);
                     }
                 }
-                for (int k = first.load(std::memory_order_acquire);
-                     k < blocks && b.row[k].value.load(std::memory_order_acquire) / 2 >= blocks;)
-                    if (first.compare_exchange_weak(k, k + 1, std::memory_order_acq_rel)) ++k;
+                skipDone();
                 finished.fetch_add(1, std::memory_order_acq_rel);
             }
             spins = 0;
