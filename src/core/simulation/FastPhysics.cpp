@@ -512,6 +512,14 @@ void FastPhysics::PullOf(int i, double a[3]) const {
     a[2] = buf_->az[i];
 }
 
+void FastPhysics::UpdateVelocities(const ModSCR& m, ModSCR& update, int begin, int end) const {
+    const Buffers& b = *buf_;
+    for (int i = begin; i < end; ++i) {
+        const double a[3] = {b.ax[i], b.ay[i], b.az[i]};
+        UpdateVelocity(update.Objects[i], a, m.TimeStep);
+    }
+}
+
 void FastPhysics::Pass(const ModSCR& m, ModSCR* update) {
     const int n = m.ObjectCount;
     if (n <= 0) return;
@@ -557,11 +565,7 @@ void FastPhysics::OrderedPass(const ModSCR& m, ModSCR* update, int workers) {
         int begin = 0, end = 0;
         while (grab(begin, end)) {
             pull(job, begin, end);
-            if (!update) continue;
-            for (int i = begin; i < end; ++i) {
-                const double a[3] = {b.ax[i], b.ay[i], b.az[i]};
-                UpdateVelocity(update->Objects[i], a, m.TimeStep);
-            }
+            if (update) UpdateVelocities(m, *update, begin, end);
         }
     };
     pool_.Run(workers, work);
@@ -646,13 +650,8 @@ void FastPhysics::SymmetricPass(const ModSCR& m, ModSCR* update, int workers) {
             }
             b.row[I].value.store(2 * J, std::memory_order_release);
             if (J == blocks) {
-                if (update) {
-                    // Block I has all its terms; no other tile touches it any more.
-                    for (int i = i0; i < i1; ++i) {
-                        const double a[3] = {b.ax[i], b.ay[i], b.az[i]};
-                        UpdateVelocity(update->Objects[i], a, m.TimeStep);
-                    }
-                }
+                // Block I has all its terms; no other tile touches it any more.
+                if (update) UpdateVelocities(m, *update, i0, i1);
                 skipDone();
                 finished.fetch_add(1, std::memory_order_acq_rel);
             }
