@@ -14,13 +14,37 @@ struct PullJob {
     const double* x;
     const double* y;
     const double* z;
-    double* ax;
+    double* ax; // the ordered pass
     double* ay;
     double* az;
     int count; // partners j = 0 .. count-1
     double mg; // Mass * GravConst
-    int block; // objects per block of the symmetric pass
+    // The symmetric pass keeps its sums by block (see BlockSums).
+    int block; // objects per block
+    double* sums;
+    std::size_t blockStride;
 };
+
+// One block's summed pulls: object k of the block at x[k], y[k], z[k].
+struct Sums {
+    double* x;
+    double* y;
+    double* z;
+};
+
+// The symmetric pass hands a block's sums from core to core, one tile after the other.
+// Each block keeps its three components together, and the blocks lie kBlockGap doubles
+// apart: a core that streams through one block's sums then prefetches into the gap, not
+// into the next block's, which the core of the row before is likely writing just then
+// (and would lose and fetch back again).
+inline constexpr std::size_t kBlockGap = 64;
+inline std::size_t BlockStride(int block) {
+    return 3 * static_cast<std::size_t>(block) + kBlockGap;
+}
+inline Sums BlockSums(const PullJob& job, int k) {
+    double* const p = job.sums + static_cast<std::size_t>(k) * job.blockStride;
+    return {p, p + job.block, p + 2 * job.block};
+}
 
 // Objects per block of the symmetric pass: its tiles pair one block of rows with one block
 // of columns. Each a multiple of kRowAlignment, so that row groups never straddle two
@@ -29,9 +53,9 @@ inline constexpr int kMinBlock = 32;
 inline constexpr int kMaxBlock = 128;
 // On several threads, larger blocks mean fewer, longer tiles and fewer column sums handed
 // from core to core, but fewer rows to share out. Measured with BM_FrameStepSymmetric on 15
-// threads: 32 ran fastest at 4096 objects (2.3 vs 2.4 ms with 64, 4.4 with 128), 64 at 16383
-// (23-24 vs 25 and 31 ms) and 32767 (86-94 vs 96 and 87-105 ms). On one thread 64 ran as
-// fast as any from 100 to 16383 objects, and 1 % faster than 32 at 4096.
+// threads (blocks of 32, 64, 128): 4096 objects 2.14, 2.14, 3.43 ms; 16383: 24.9, 23.6,
+// 24.9 ms; 32767: 90.3, 90.6, 89.9 ms. On one thread 64 ran as fast as any from 100 to
+// 16383 objects, and 1 % faster than 32 at 4096.
 inline int BlockFor(int count, bool oneThread) {
     if (oneThread) return 64;
     return count < 6144 ? 32 : 64;
@@ -131,23 +155,22 @@ inline double* GroupTerms(const PullJob& job, double* terms, std::size_t g, std:
     return terms + g * 3 * ComponentStride(job, S);
 }
 
-// Subtracts a group's terms from the sums of column k of the block starting at j0, in
-// increasing row.
-inline void SettleColumn(const PullJob& job, const double* group, std::size_t S, std::size_t j0,
+// Subtracts a group's terms from the sums of column k of the column block, in increasing
+// row.
+inline void SettleColumn(const PullJob& job, const double* group, std::size_t S, const Sums& col,
                          std::size_t k) {
-    const std::size_t j = j0 + k;
     const double* tx = group + k * S;
     const double* ty = tx + ComponentStride(job, S);
     const double* tz = ty + ComponentStride(job, S);
-    double sx = job.ax[j], sy = job.ay[j], sz = job.az[j];
+    double sx = col.x[k], sy = col.y[k], sz = col.z[k];
     for (std::size_t s = 0; s < S; ++s) {
         sx -= tx[s];
         sy -= ty[s];
         sz -= tz[s];
     }
-    job.ax[j] = sx;
-    job.ay[j] = sy;
-    job.az[j] = sz;
+    col.x[k] = sx;
+    col.y[k] = sy;
+    col.z[k] = sz;
 }
 
 // Row vectors per group of the symmetric pass.
@@ -159,17 +182,17 @@ static_assert(kTileUnroll * hn::MaxLanes(D()) <= kMaxGroupRows);
 // registers, so that each lane subtracts its column's terms in increasing row, as above.
 #if HWY_TARGET == HWY_SCALAR
 constexpr bool kQuadColumns = false;
-inline void SettleQuad(const PullJob&, const double*, std::size_t, std::size_t, std::size_t) {}
+inline void SettleQuad(const PullJob&, const double*, std::size_t, const Sums&, std::size_t) {}
 #else
 constexpr bool kQuadColumns = hn::MaxLanes(D()) == 4;
 
-inline void SettleQuad(const PullJob& job, const double* group, std::size_t S, std::size_t j0,
+inline void SettleQuad(const PullJob& job, const double* group, std::size_t S, const Sums& col,
                        std::size_t k) {
     const D d;
-    double* const sums[3] = {job.ax, job.ay, job.az};
+    double* const sums[3] = {col.x, col.y, col.z};
     for (std::size_t c = 0; c < 3; ++c) {
         const double* t = group + c * ComponentStride(job, S) + k * S;
-        double* const at = sums[c] + j0 + k;
+        double* const at = sums[c] + k;
         V a = hn::LoadU(d, at);
         for (std::size_t s = 0; s < S; s += 4) {
             const V r0 = hn::LoadU(d, t + s); // column k, rows s .. s+3
@@ -191,16 +214,16 @@ inline void SettleQuad(const PullJob& job, const double* group, std::size_t S, s
 #endif
 
 // Columns begin .. end-1 of a group.
-inline void SettleColumns(const PullJob& job, const double* group, std::size_t S, std::size_t j0,
+inline void SettleColumns(const PullJob& job, const double* group, std::size_t S, const Sums& col,
                           std::size_t begin, std::size_t end) {
     std::size_t k = begin;
     if constexpr (kQuadColumns)
-        for (; k + 4 <= end; k += 4) SettleQuad(job, group, S, j0, k);
-    for (; k < end; ++k) SettleColumn(job, group, S, j0, k);
+        for (; k + 4 <= end; k += 4) SettleQuad(job, group, S, col, k);
+    for (; k < end; ++k) SettleColumn(job, group, S, col, k);
 }
 
 // One tile of the symmetric pass: rows i0 .. i1-1 (i1 rounded up to whole row groups)
-// against partners j0 .. j1-1, added to the sums already in job.ax/ay/az. Each term
+// against partners j0 .. j1-1, added to the blocks' sums already there. Each term
 // T = (Pj - Pi)·mg / r³ is computed once: the rows add it, in increasing j, and the columns
 // subtract it, in increasing i, a group of rows after the other (terms holds two groups'
 // worth of them). A tile on the diagonal (i0 == j0) does the same
@@ -225,6 +248,8 @@ void PullTile(const PullJob& job, int i0, int i1, int j0, int j1, double* terms)
     const V zero = hn::Zero(d);
     const bool diagonal = i0 == j0;
     const std::size_t width = static_cast<std::size_t>(j1 - j0);
+    const Sums row = BlockSums(job, i0 / job.block);
+    const Sums col = BlockSums(job, j0 / job.block);
     // A group's terms are taken from the columns while the next group's are computed, so
     // that the subtractions run beside the divisions instead of after them; a column still
     // has every term of one group before those of the next.
@@ -241,9 +266,9 @@ void PullTile(const PullJob& job, int i0, int i1, int j0, int j1, double* terms)
             xi[u] = hn::Load(d, job.x + i + u * L);
             yi[u] = hn::Load(d, job.y + i + u * L);
             zi[u] = hn::Load(d, job.z + i + u * L);
-            ax[u] = hn::Load(d, job.ax + i + u * L);
-            ay[u] = hn::Load(d, job.ay + i + u * L);
-            az[u] = hn::Load(d, job.az + i + u * L);
+            ax[u] = hn::Load(d, row.x + (i - i0) + u * L);
+            ay[u] = hn::Load(d, row.y + (i - i0) + u * L);
+            az[u] = hn::Load(d, row.z + (i - i0) + u * L);
         }
         // On the diagonal: the columns of the groups before are done, those of this group
         // are its own pairs, and those after it take the terms.
@@ -275,23 +300,21 @@ void PullTile(const PullJob& job, int i0, int i1, int j0, int j1, double* terms)
             if (pending) {
                 // Four columns at a time where the lanes allow; the rest after the loop.
                 if (!kQuadColumns)
-                    SettleColumn(job, pending, S, static_cast<std::size_t>(j0), k);
+                    SettleColumn(job, pending, S, col, k);
                 else if (k % 4 == 3)
-                    SettleQuad(job, pending, S, static_cast<std::size_t>(j0), k - 3);
+                    SettleQuad(job, pending, S, col, k - 3);
             }
         }
         for (std::size_t u = 0; u < kTileUnroll; ++u) {
-            hn::Store(ax[u], d, job.ax + i + u * L);
-            hn::Store(ay[u], d, job.ay + i + u * L);
-            hn::Store(az[u], d, job.az + i + u * L);
+            hn::Store(ax[u], d, row.x + (i - i0) + u * L);
+            hn::Store(ay[u], d, row.y + (i - i0) + u * L);
+            hn::Store(az[u], d, row.z + (i - i0) + u * L);
         }
-        if (pending && kQuadColumns)
-            SettleColumns(job, pending, S, static_cast<std::size_t>(j0), width / 4 * 4, width);
-        if (diagonal && shared < width)
-            SettleColumns(job, tx, S, static_cast<std::size_t>(j0), shared, width);
+        if (pending && kQuadColumns) SettleColumns(job, pending, S, col, width / 4 * 4, width);
+        if (diagonal && shared < width) SettleColumns(job, tx, S, col, shared, width);
         if (!diagonal) pending = tx;
     }
-    if (pending) SettleColumns(job, pending, S, static_cast<std::size_t>(j0), 0, width);
+    if (pending) SettleColumns(job, pending, S, col, 0, width);
 }
 
 } // namespace HWY_NAMESPACE
@@ -377,6 +400,10 @@ struct FastPhysics::Buffers {
     // on its own cache line.
     hwy::AlignedFreeUniquePtr<double[]> terms{nullptr, hwy::AlignedFreer()};
     std::size_t slotDoubles = 0; // per thread
+    // The symmetric pass's sums, by block (fast::BlockSums); sumBlock: the block of the
+    // last pass, 0 if it was the ordered pass, whose sums are in ax, ay, az.
+    hwy::AlignedFreeUniquePtr<double[]> sums{nullptr, hwy::AlignedFreer()};
+    int sumBlock = 0;
     struct alignas(64) Count {
         std::atomic<int> value{0};
     };
@@ -409,6 +436,11 @@ void FastPhysics::Reserve(int count) {
         b.ax = p + 3 * stride;
         b.ay = p + 4 * stride;
         b.az = p + 5 * stride;
+        std::size_t sums = 0;
+        for (int block = fast::kMinBlock; block <= fast::kMaxBlock; block *= 2)
+            sums = std::max(sums, static_cast<std::size_t>(cap / block) * fast::BlockStride(block));
+        b.sums = hwy::AllocateAligned<double>(sums);
+        b.sumBlock = 0;
         b.done =
             std::make_unique<Buffers::Count[]>(static_cast<std::size_t>(cap / fast::kMinBlock));
         b.row = std::make_unique<Buffers::Count[]>(static_cast<std::size_t>(cap / fast::kMinBlock));
@@ -507,15 +539,23 @@ void FastPhysics::SumPulls(const ModSCR& m) {
 }
 
 void FastPhysics::PullOf(int i, double a[3]) const {
-    a[0] = buf_->ax[i];
-    a[1] = buf_->ay[i];
-    a[2] = buf_->az[i];
+    const Buffers& b = *buf_;
+    if (b.sumBlock == 0) {
+        a[0] = b.ax[i];
+        a[1] = b.ay[i];
+        a[2] = b.az[i];
+        return;
+    }
+    const double* p = b.sums.get() +
+                      static_cast<std::size_t>(i / b.sumBlock) * fast::BlockStride(b.sumBlock) +
+                      i % b.sumBlock;
+    for (int c = 0; c < 3; ++c) a[c] = p[c * b.sumBlock];
 }
 
-void FastPhysics::UpdateVelocities(const ModSCR& m, ModSCR& update, int begin, int end) const {
-    const Buffers& b = *buf_;
+void FastPhysics::UpdateVelocities(const ModSCR& m, ModSCR& update, int begin, int end,
+                                   const double* ax, const double* ay, const double* az) const {
     for (int i = begin; i < end; ++i) {
-        const double a[3] = {b.ax[i], b.ay[i], b.az[i]};
+        const double a[3] = {ax[i - begin], ay[i - begin], az[i - begin]};
         UpdateVelocity(update.Objects[i], a, m.TimeStep);
     }
 }
@@ -543,7 +583,8 @@ void FastPhysics::Pass(const ModSCR& m, ModSCR* update) {
 void FastPhysics::OrderedPass(const ModSCR& m, ModSCR* update, int workers) {
     const int n = m.ObjectCount;
     Buffers& b = *buf_;
-    const fast::PullJob job{b.x, b.y, b.z, b.ax, b.ay, b.az, n, m.Mass * GravConst, 0};
+    const fast::PullJob job{b.x, b.y, b.z, b.ax, b.ay, b.az, n, m.Mass * GravConst, 0, nullptr, 0};
+    b.sumBlock = 0;
     const fast::PullFn pull = fast::ChosenKernel();
     std::atomic<int> cursor{0};
     // Guided hand-out: big chunks first, smaller ones towards the end, so that a thread
@@ -565,7 +606,8 @@ void FastPhysics::OrderedPass(const ModSCR& m, ModSCR* update, int workers) {
         int begin = 0, end = 0;
         while (grab(begin, end)) {
             pull(job, begin, end);
-            if (update) UpdateVelocities(m, *update, begin, end);
+            if (update)
+                UpdateVelocities(m, *update, begin, end, b.ax + begin, b.ay + begin, b.az + begin);
         }
     };
     pool_.Run(workers, work);
@@ -574,11 +616,11 @@ void FastPhysics::OrderedPass(const ModSCR& m, ModSCR* update, int workers) {
 void FastPhysics::SymmetricPass(const ModSCR& m, ModSCR* update, int workers) {
     const int n = m.ObjectCount;
     Buffers& b = *buf_;
-    std::fill_n(b.ax, n, 0.0);
-    std::fill_n(b.ay, n, 0.0);
-    std::fill_n(b.az, n, 0.0);
     const int block = BlockFor(n, workers == 1);
     const int blocks = (n + block - 1) / block;
+    const std::size_t stride = fast::BlockStride(block);
+    std::fill_n(b.sums.get(), static_cast<std::size_t>(blocks) * stride, 0.0);
+    b.sumBlock = block;
     // done[J]: the rows of blocks whose tiles with column block J are done (0 .. done-1).
     // row[I]: twice the next column block of row I (blocks once the row is done), plus 1
     // while a thread runs it.
@@ -586,7 +628,9 @@ void FastPhysics::SymmetricPass(const ModSCR& m, ModSCR* update, int workers) {
         b.done[k].value.store(0, std::memory_order_relaxed);
         b.row[k].value.store(2 * k, std::memory_order_relaxed);
     }
-    const fast::PullJob job{b.x, b.y, b.z, b.ax, b.ay, b.az, n, m.Mass * GravConst, block};
+    const fast::PullJob job{b.x,     b.y,          b.z,   nullptr,
+                            nullptr, nullptr,      n,     m.Mass * GravConst,
+                            block,   b.sums.get(), stride};
     const fast::TileFn tile = fast::ChosenTileKernel();
     std::atomic<int> first{0};    // no row before it is left
     std::atomic<int> finished{0}; // rows done
@@ -651,7 +695,10 @@ void FastPhysics::SymmetricPass(const ModSCR& m, ModSCR* update, int workers) {
             b.row[I].value.store(2 * J, std::memory_order_release);
             if (J == blocks) {
                 // Block I has all its terms; no other tile touches it any more.
-                if (update) UpdateVelocities(m, *update, i0, i1);
+                if (update) {
+                    const fast::Sums sums = fast::BlockSums(job, I);
+                    UpdateVelocities(m, *update, i0, i1, sums.x, sums.y, sums.z);
+                }
                 skipDone();
                 finished.fetch_add(1, std::memory_order_acq_rel);
             }

@@ -50,8 +50,10 @@ private:
     int BlockFor(int count, bool oneThread) const; // objects per block, symmetric pass
     void Reserve(int count);
     void Pass(const ModSCR& m, ModSCR* update);
-    // Objects begin .. end-1 of update take their summed pulls, each on its own.
-    void UpdateVelocities(const ModSCR& m, ModSCR& update, int begin, int end) const;
+    // Objects begin .. end-1 of update take their summed pulls, each on its own (those of
+    // object begin at ax[0], ay[0], az[0], and so on).
+    void UpdateVelocities(const ModSCR& m, ModSCR& update, int begin, int end, const double* ax,
+                          const double* ay, const double* az) const;
     void OrderedPass(const ModSCR& m, ModSCR* update, int workers);
     void SymmetricPass(const ModSCR& m, ModSCR* update, int workers);
     void Timed(int count, PullPath path, double seconds); // after a pass
