@@ -22,7 +22,6 @@ struct PullJob {
     // The symmetric pass keeps its sums by block (see BlockSums).
     int block; // objects per block
     double* sums;
-    std::size_t blockStride;
 };
 
 // One block's summed pulls: object k of the block at x[k], y[k], z[k].
@@ -41,9 +40,10 @@ inline constexpr std::size_t kBlockGap = 64;
 inline std::size_t BlockStride(int block) {
     return 3 * static_cast<std::size_t>(block) + kBlockGap;
 }
-inline Sums BlockSums(const PullJob& job, int k) {
-    double* const p = job.sums + static_cast<std::size_t>(k) * job.blockStride;
-    return {p, p + job.block, p + 2 * job.block};
+// Block k's sums in sums laid out in blocks of block objects.
+inline Sums BlockSums(double* sums, int block, int k) {
+    double* const p = sums + static_cast<std::size_t>(k) * BlockStride(block);
+    return {p, p + block, p + 2 * block};
 }
 
 // Objects per block of the symmetric pass: its tiles pair one block of rows with one block
@@ -248,8 +248,8 @@ void PullTile(const PullJob& job, int i0, int i1, int j0, int j1, double* terms)
     const V zero = hn::Zero(d);
     const bool diagonal = i0 == j0;
     const std::size_t width = static_cast<std::size_t>(j1 - j0);
-    const Sums row = BlockSums(job, i0 / job.block);
-    const Sums col = BlockSums(job, j0 / job.block);
+    const Sums row = BlockSums(job.sums, job.block, i0 / job.block);
+    const Sums col = BlockSums(job.sums, job.block, j0 / job.block);
     // A group's terms are taken from the columns while the next group's are computed, so
     // that the subtractions run beside the divisions instead of after them; a column still
     // has every term of one group before those of the next.
@@ -546,10 +546,11 @@ void FastPhysics::PullOf(int i, double a[3]) const {
         a[2] = b.az[i];
         return;
     }
-    const double* p = b.sums.get() +
-                      static_cast<std::size_t>(i / b.sumBlock) * fast::BlockStride(b.sumBlock) +
-                      i % b.sumBlock;
-    for (int c = 0; c < 3; ++c) a[c] = p[c * b.sumBlock];
+    const fast::Sums sums = fast::BlockSums(b.sums.get(), b.sumBlock, i / b.sumBlock);
+    const int k = i % b.sumBlock;
+    a[0] = sums.x[k];
+    a[1] = sums.y[k];
+    a[2] = sums.z[k];
 }
 
 void FastPhysics::UpdateVelocities(const ModSCR& m, ModSCR& update, int begin, int end,
@@ -583,7 +584,7 @@ void FastPhysics::Pass(const ModSCR& m, ModSCR* update) {
 void FastPhysics::OrderedPass(const ModSCR& m, ModSCR* update, int workers) {
     const int n = m.ObjectCount;
     Buffers& b = *buf_;
-    const fast::PullJob job{b.x, b.y, b.z, b.ax, b.ay, b.az, n, m.Mass * GravConst, 0, nullptr, 0};
+    const fast::PullJob job{b.x, b.y, b.z, b.ax, b.ay, b.az, n, m.Mass * GravConst, 0, nullptr};
     b.sumBlock = 0;
     const fast::PullFn pull = fast::ChosenKernel();
     std::atomic<int> cursor{0};
@@ -618,8 +619,7 @@ void FastPhysics::SymmetricPass(const ModSCR& m, ModSCR* update, int workers) {
     Buffers& b = *buf_;
     const int block = BlockFor(n, workers == 1);
     const int blocks = (n + block - 1) / block;
-    const std::size_t stride = fast::BlockStride(block);
-    std::fill_n(b.sums.get(), static_cast<std::size_t>(blocks) * stride, 0.0);
+    std::fill_n(b.sums.get(), static_cast<std::size_t>(blocks) * fast::BlockStride(block), 0.0);
     b.sumBlock = block;
     // done[J]: the rows of blocks whose tiles with column block J are done (0 .. done-1).
     // row[I]: twice the next column block of row I (blocks once the row is done), plus 1
@@ -628,9 +628,8 @@ void FastPhysics::SymmetricPass(const ModSCR& m, ModSCR* update, int workers) {
         b.done[k].value.store(0, std::memory_order_relaxed);
         b.row[k].value.store(2 * k, std::memory_order_relaxed);
     }
-    const fast::PullJob job{b.x,     b.y,          b.z,   nullptr,
-                            nullptr, nullptr,      n,     m.Mass * GravConst,
-                            block,   b.sums.get(), stride};
+    const fast::PullJob job{
+        b.x, b.y, b.z, nullptr, nullptr, nullptr, n, m.Mass * GravConst, block, b.sums.get()};
     const fast::TileFn tile = fast::ChosenTileKernel();
     std::atomic<int> first{0};    // no row before it is left
     std::atomic<int> finished{0}; // rows done
@@ -696,7 +695,7 @@ void FastPhysics::SymmetricPass(const ModSCR& m, ModSCR* update, int workers) {
             if (J == blocks) {
                 // Block I has all its terms; no other tile touches it any more.
                 if (update) {
-                    const fast::Sums sums = fast::BlockSums(job, I);
+                    const fast::Sums sums = fast::BlockSums(job.sums, block, I);
                     UpdateVelocities(m, *update, i0, i1, sums.x, sums.y, sums.z);
                 }
                 skipDone();
