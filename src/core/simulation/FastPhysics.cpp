@@ -173,8 +173,10 @@ inline void SettleColumn(const PullJob& job, const double* group, std::size_t S,
     col.z[k] = sz;
 }
 
-// Row vectors per group of the symmetric pass.
-constexpr std::size_t kTileUnroll = 1;
+// Row vectors per group of the symmetric pass. Two load each partner once for twice the
+// rows and halve the loop's own work per pair: with AVX2 10 % faster than one on a thread,
+// and four were no faster than two.
+constexpr std::size_t kTileUnroll = 2;
 static_assert(kRowAlignment % (kTileUnroll * hn::MaxLanes(D())) == 0);
 static_assert(kTileUnroll * hn::MaxLanes(D()) <= kMaxGroupRows);
 
@@ -222,7 +224,68 @@ inline void SettleColumns(const PullJob& job, const double* group, std::size_t S
     for (; k < end; ++k) SettleColumn(job, group, S, col, k);
 }
 
-// One tile of the symmetric pass: rows i0 .. i1-1 (i1 rounded up to whole row groups)
+// A group of rows of a tile in registers: their positions and their sums so far.
+struct RowGroup {
+    V x[kTileUnroll], y[kTileUnroll], z[kTileUnroll];
+    V ax[kTileUnroll], ay[kTileUnroll], az[kTileUnroll];
+};
+
+// The group of objects i .. i+S-1, rows r .. r+S-1 of the row block.
+HWY_INLINE void LoadGroup(const PullJob& job, const Sums& row, std::size_t i, std::size_t r,
+                          RowGroup& g) {
+    const D d;
+    const std::size_t L = hn::Lanes(d);
+    for (std::size_t u = 0; u < kTileUnroll; ++u) {
+        g.x[u] = hn::Load(d, job.x + i + u * L);
+        g.y[u] = hn::Load(d, job.y + i + u * L);
+        g.z[u] = hn::Load(d, job.z + i + u * L);
+        g.ax[u] = hn::Load(d, row.x + r + u * L);
+        g.ay[u] = hn::Load(d, row.y + r + u * L);
+        g.az[u] = hn::Load(d, row.z + r + u * L);
+    }
+}
+
+HWY_INLINE void StoreGroup(const RowGroup& g, const Sums& row, std::size_t r) {
+    const D d;
+    const std::size_t L = hn::Lanes(d);
+    for (std::size_t u = 0; u < kTileUnroll; ++u) {
+        hn::Store(g.ax[u], d, row.x + r + u * L);
+        hn::Store(g.ay[u], d, row.y + r + u * L);
+        hn::Store(g.az[u], d, row.z + r + u * L);
+    }
+}
+
+// The terms of the group's rows with partner j, added to the rows' sums; if keep, also
+// stored at t of each component (S rows) for the column.
+HWY_INLINE void PairGroup(const PullJob& job, std::size_t j, V mg, RowGroup& g, bool keep,
+                          double* tx, double* ty, double* tz) {
+    const D d;
+    const std::size_t L = hn::Lanes(d);
+    const V zero = hn::Zero(d);
+    const V xj = hn::Set(d, job.x[j]);
+    const V yj = hn::Set(d, job.y[j]);
+    const V zj = hn::Set(d, job.z[j]);
+    for (std::size_t u = 0; u < kTileUnroll; ++u) {
+        const V dx = hn::Sub(xj, g.x[u]);
+        const V dy = hn::Sub(yj, g.y[u]);
+        const V dz = hn::Sub(zj, g.z[u]);
+        const V r3 = CubedDistance(dx, dy, dz);
+        const auto pulls = hn::Gt(r3, zero);
+        const V fx = hn::IfThenElseZero(pulls, hn::Div(hn::Mul(dx, mg), r3));
+        const V fy = hn::IfThenElseZero(pulls, hn::Div(hn::Mul(dy, mg), r3));
+        const V fz = hn::IfThenElseZero(pulls, hn::Div(hn::Mul(dz, mg), r3));
+        g.ax[u] = hn::Add(g.ax[u], fx);
+        g.ay[u] = hn::Add(g.ay[u], fy);
+        g.az[u] = hn::Add(g.az[u], fz);
+        if (keep) {
+            hn::Store(fx, d, tx + u * L);
+            hn::Store(fy, d, ty + u * L);
+            hn::Store(fz, d, tz + u * L);
+        }
+    }
+}
+
+// The tiles of the symmetric pass: rows i0 .. i1-1 (i1 rounded up to whole row groups)
 // against partners j0 .. j1-1, added to the blocks' sums already there. Each term
 // T = (Pj - Pi)·mg / r³ is computed once: the rows add it, in increasing j, and the columns
 // subtract it, in increasing i, a group of rows after the other (terms holds two groups'
@@ -240,19 +303,18 @@ inline void SettleColumns(const PullJob& job, const double* group, std::size_t S
 // as the literal addition does (negating it would flip its sign). A pair that adds nothing
 // adds +0 here, which changes no sum, since a sum that starts at +0 never becomes -0.
 // Padding objects sit at NaN, so their pairs add +0 as well.
-void PullTile(const PullJob& job, int i0, int i1, int j0, int j1, double* terms) {
-    const D d;
-    const std::size_t L = hn::Lanes(d);
-    const std::size_t S = kTileUnroll * L; // rows per group
-    const V mg = hn::Set(d, job.mg);
-    const V zero = hn::Zero(d);
-    const bool diagonal = i0 == j0;
+
+// A tile off the diagonal, four columns a step: a group's terms are taken from the columns while
+// the next group's are computed, so that the subtractions run beside the divisions instead of after
+// them; a column still has every term of one group before those of the next.
+void PullOffDiagonal(const PullJob& job, int i0, int i1, int j0, int j1, double* terms) {
+    const std::size_t S = kTileUnroll * hn::Lanes(D());
+    const V mg = hn::Set(D(), job.mg);
     const std::size_t width = static_cast<std::size_t>(j1 - j0);
+    const std::size_t quads = kQuadColumns ? width / 4 * 4 : 0;
     const Sums row = BlockSums(job.sums, job.block, i0 / job.block);
     const Sums col = BlockSums(job.sums, job.block, j0 / job.block);
-    // A group's terms are taken from the columns while the next group's are computed, so
-    // that the subtractions run beside the divisions instead of after them; a column still
-    // has every term of one group before those of the next.
+    const std::size_t j = static_cast<std::size_t>(j0);
     const double* pending = nullptr;
     std::size_t group = 0;
     for (std::size_t i = static_cast<std::size_t>(i0); i < static_cast<std::size_t>(i1);
@@ -260,61 +322,60 @@ void PullTile(const PullJob& job, int i0, int i1, int j0, int j1, double* terms)
         double* const tx = GroupTerms(job, terms, group & 1, S);
         double* const ty = tx + ComponentStride(job, S);
         double* const tz = ty + ComponentStride(job, S);
-        V xi[kTileUnroll], yi[kTileUnroll], zi[kTileUnroll], ax[kTileUnroll], ay[kTileUnroll],
-            az[kTileUnroll];
-        for (std::size_t u = 0; u < kTileUnroll; ++u) {
-            xi[u] = hn::Load(d, job.x + i + u * L);
-            yi[u] = hn::Load(d, job.y + i + u * L);
-            zi[u] = hn::Load(d, job.z + i + u * L);
-            ax[u] = hn::Load(d, row.x + (i - i0) + u * L);
-            ay[u] = hn::Load(d, row.y + (i - i0) + u * L);
-            az[u] = hn::Load(d, row.z + (i - i0) + u * L);
-        }
-        // On the diagonal: the columns of the groups before are done, those of this group
-        // are its own pairs, and those after it take the terms.
-        const std::size_t own = diagonal ? i - static_cast<std::size_t>(i0) : 0;
-        const std::size_t shared = diagonal ? std::min(own + S, width) : 0;
-        for (std::size_t k = own; k < width; ++k) {
-            const std::size_t j = static_cast<std::size_t>(j0) + k;
-            const V xj = hn::Set(d, job.x[j]);
-            const V yj = hn::Set(d, job.y[j]);
-            const V zj = hn::Set(d, job.z[j]);
-            for (std::size_t u = 0; u < kTileUnroll; ++u) {
-                const V dx = hn::Sub(xj, xi[u]);
-                const V dy = hn::Sub(yj, yi[u]);
-                const V dz = hn::Sub(zj, zi[u]);
-                const V r3 = CubedDistance(dx, dy, dz);
-                const auto pulls = hn::Gt(r3, zero);
-                const V fx = hn::IfThenElseZero(pulls, hn::Div(hn::Mul(dx, mg), r3));
-                const V fy = hn::IfThenElseZero(pulls, hn::Div(hn::Mul(dy, mg), r3));
-                const V fz = hn::IfThenElseZero(pulls, hn::Div(hn::Mul(dz, mg), r3));
-                ax[u] = hn::Add(ax[u], fx);
-                ay[u] = hn::Add(ay[u], fy);
-                az[u] = hn::Add(az[u], fz);
-                if (k >= shared) {
-                    hn::Store(fx, d, tx + k * S + u * L);
-                    hn::Store(fy, d, ty + k * S + u * L);
-                    hn::Store(fz, d, tz + k * S + u * L);
-                }
+        const std::size_t r = i - static_cast<std::size_t>(i0);
+        RowGroup g;
+        LoadGroup(job, row, i, r, g);
+        auto pair = [&](std::size_t k) HWY_ATTR {
+            PairGroup(job, j + k, mg, g, true, tx + k * S, ty + k * S, tz + k * S);
+        };
+        std::size_t k = 0;
+        if (pending)
+            for (; k < quads; k += 4) {
+                pair(k);
+                pair(k + 1);
+                pair(k + 2);
+                pair(k + 3);
+                SettleQuad(job, pending, S, col, k);
             }
-            if (pending) {
-                // Four columns at a time where the lanes allow; the rest after the loop.
-                if (!kQuadColumns)
-                    SettleColumn(job, pending, S, col, k);
-                else if (k % 4 == 3)
-                    SettleQuad(job, pending, S, col, k - 3);
-            }
+        for (; k < width; ++k) {
+            pair(k);
+            if (pending && !kQuadColumns) SettleColumn(job, pending, S, col, k);
         }
-        for (std::size_t u = 0; u < kTileUnroll; ++u) {
-            hn::Store(ax[u], d, row.x + (i - i0) + u * L);
-            hn::Store(ay[u], d, row.y + (i - i0) + u * L);
-            hn::Store(az[u], d, row.z + (i - i0) + u * L);
-        }
-        if (pending && kQuadColumns) SettleColumns(job, pending, S, col, width / 4 * 4, width);
-        if (diagonal && shared < width) SettleColumns(job, tx, S, col, shared, width);
-        if (!diagonal) pending = tx;
+        StoreGroup(g, row, r);
+        if (pending && kQuadColumns) SettleColumns(job, pending, S, col, quads, width);
+        pending = tx;
     }
     if (pending) SettleColumns(job, pending, S, col, 0, width);
+}
+
+// A tile on the diagonal: the columns of the groups before are done, those of this group
+// are its own pairs, and those after it take the terms.
+void PullDiagonal(const PullJob& job, int i0, int i1, int j1, double* terms) {
+    const std::size_t S = kTileUnroll * hn::Lanes(D());
+    const V mg = hn::Set(D(), job.mg);
+    const std::size_t width = static_cast<std::size_t>(j1 - i0);
+    const Sums sums = BlockSums(job.sums, job.block, i0 / job.block);
+    double* const tx = GroupTerms(job, terms, 0, S);
+    double* const ty = tx + ComponentStride(job, S);
+    double* const tz = ty + ComponentStride(job, S);
+    for (std::size_t i = static_cast<std::size_t>(i0); i < static_cast<std::size_t>(i1); i += S) {
+        const std::size_t own = i - static_cast<std::size_t>(i0);
+        const std::size_t shared = std::min(own + S, width);
+        RowGroup g;
+        LoadGroup(job, sums, i, own, g);
+        for (std::size_t k = own; k < width; ++k)
+            PairGroup(job, static_cast<std::size_t>(i0) + k, mg, g, k >= shared, tx + k * S,
+                      ty + k * S, tz + k * S);
+        StoreGroup(g, sums, own);
+        if (shared < width) SettleColumns(job, tx, S, sums, shared, width);
+    }
+}
+
+void PullTile(const PullJob& job, int i0, int i1, int j0, int j1, double* terms) {
+    if (i0 == j0)
+        PullDiagonal(job, i0, i1, j1, terms);
+    else
+        PullOffDiagonal(job, i0, i1, j0, j1, terms);
 }
 
 } // namespace HWY_NAMESPACE
