@@ -185,36 +185,40 @@ static_assert(kTileUnroll * hn::MaxLanes(D()) <= kMaxGroupRows);
 // registers, so that each lane subtracts its column's terms in increasing row, as above.
 #if HWY_TARGET == HWY_SCALAR
 constexpr bool kQuadColumns = false;
-inline void SettleQuad(const PullJob&, const double*, std::size_t, const Sums&, std::size_t) {}
+inline void SettleQuadComponent(const double*, std::size_t, double*) {}
 #else
 constexpr bool kQuadColumns = hn::MaxLanes(D()) == 4;
 
-inline void SettleQuad(const PullJob& job, const double* group, std::size_t S, const Sums& col,
-                       std::size_t k) {
+// One component: the terms of column k at t (S rows), of k+1 at t + S, and so on, from the
+// four sums at at.
+inline void SettleQuadComponent(const double* t, std::size_t S, double* at) {
     const D d;
-    double* const sums[3] = {col.x, col.y, col.z};
-    for (std::size_t c = 0; c < 3; ++c) {
-        const double* t = group + c * ComponentStride(job, S) + k * S;
-        double* const at = sums[c] + k;
-        V a = hn::LoadU(d, at);
-        for (std::size_t s = 0; s < S; s += 4) {
-            const V r0 = hn::LoadU(d, t + s); // column k, rows s .. s+3
-            const V r1 = hn::LoadU(d, t + S + s);
-            const V r2 = hn::LoadU(d, t + 2 * S + s);
-            const V r3 = hn::LoadU(d, t + 3 * S + s);
-            const V t0 = hn::InterleaveLower(r0, r1);
-            const V t1 = hn::InterleaveUpper(d, r0, r1);
-            const V t2 = hn::InterleaveLower(r2, r3);
-            const V t3 = hn::InterleaveUpper(d, r2, r3);
-            a = hn::Sub(a, hn::ConcatLowerLower(d, t2, t0)); // row s of the four columns
-            a = hn::Sub(a, hn::ConcatLowerLower(d, t3, t1));
-            a = hn::Sub(a, hn::ConcatUpperUpper(d, t2, t0));
-            a = hn::Sub(a, hn::ConcatUpperUpper(d, t3, t1));
-        }
-        hn::StoreU(a, d, at);
+    V a = hn::LoadU(d, at);
+    for (std::size_t s = 0; s < S; s += 4) {
+        const V r0 = hn::LoadU(d, t + s); // column k, rows s .. s+3
+        const V r1 = hn::LoadU(d, t + S + s);
+        const V r2 = hn::LoadU(d, t + 2 * S + s);
+        const V r3 = hn::LoadU(d, t + 3 * S + s);
+        const V t0 = hn::InterleaveLower(r0, r1);
+        const V t1 = hn::InterleaveUpper(d, r0, r1);
+        const V t2 = hn::InterleaveLower(r2, r3);
+        const V t3 = hn::InterleaveUpper(d, r2, r3);
+        a = hn::Sub(a, hn::ConcatLowerLower(d, t2, t0)); // row s of the four columns
+        a = hn::Sub(a, hn::ConcatLowerLower(d, t3, t1));
+        a = hn::Sub(a, hn::ConcatUpperUpper(d, t2, t0));
+        a = hn::Sub(a, hn::ConcatUpperUpper(d, t3, t1));
     }
+    hn::StoreU(a, d, at);
 }
 #endif
+
+inline void SettleQuad(const PullJob& job, const double* group, std::size_t S, const Sums& col,
+                       std::size_t k) {
+    const std::size_t cs = ComponentStride(job, S);
+    SettleQuadComponent(group + k * S, S, col.x + k);
+    SettleQuadComponent(group + cs + k * S, S, col.y + k);
+    SettleQuadComponent(group + 2 * cs + k * S, S, col.z + k);
+}
 
 // Columns begin .. end-1 of a group.
 inline void SettleColumns(const PullJob& job, const double* group, std::size_t S, const Sums& col,
@@ -329,14 +333,20 @@ void PullOffDiagonal(const PullJob& job, int i0, int i1, int j0, int j1, double*
         auto pair = [&](std::size_t k) HWY_ATTR {
             PairGroup(job, j + k, mg, g, true, tx + k * S, ty + k * S, tz + k * S);
         };
+        // The columns take the group before's terms one component at a time, between this
+        // group's columns: all three at once, after every fourth column, crowd the
+        // divisions out of the core's queues (one thread 2 % slower, all threads 10 %).
         std::size_t k = 0;
         if (pending)
-            for (; k < quads; k += 4) {
+            for (const std::size_t cs = ComponentStride(job, S); k < quads; k += 4) {
+                const double* const t = pending + k * S;
                 pair(k);
+                SettleQuadComponent(t, S, col.x + k);
                 pair(k + 1);
+                SettleQuadComponent(t + cs, S, col.y + k);
                 pair(k + 2);
+                SettleQuadComponent(t + 2 * cs, S, col.z + k);
                 pair(k + 3);
-                SettleQuad(job, pending, S, col, k);
             }
         for (; k < width; ++k) {
             pair(k);
