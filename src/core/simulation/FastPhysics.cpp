@@ -175,8 +175,7 @@ inline void SettleColumn(const PullJob& job, const double* group, std::size_t S,
 }
 
 // Row vectors per group of the symmetric pass. Two load each partner once for twice the
-// rows and halve the loop's own work per pair: with AVX2 10 % faster than one on a thread,
-// and four were no faster than two.
+// rows: with AVX2 1-2 % faster than one, on one thread and on all.
 constexpr std::size_t kTileUnroll = 2;
 static_assert(kRowAlignment % (kTileUnroll * hn::MaxLanes(D())) == 0);
 static_assert(kTileUnroll * hn::MaxLanes(D()) <= kMaxGroupRows);
@@ -335,7 +334,8 @@ void PullOffDiagonal(const PullJob& job, int i0, int i1, int j0, int j1, double*
         };
         // The columns take the group before's terms one component at a time, between this
         // group's columns: all three at once, after every fourth column, crowd the
-        // divisions out of the core's queues (one thread 2 % slower, all threads 10 %).
+        // divisions out of the core's queues (13 % slower with AVX2, on one thread and on
+        // all).
         std::size_t k = 0;
         if (pending)
             for (const std::size_t cs = ComponentStride(job, S); k < quads; k += 4) {
