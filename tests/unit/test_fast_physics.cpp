@@ -284,6 +284,28 @@ TEST(FastPhysics, OneThreadTakesTheSymmetricPassWhereItPays) {
     EXPECT_EQ(FastPhysics(4, PullPath::Ordered).PathFor(4096), PullPath::Ordered);
 }
 
+// The shipped engine waits longer before trying the slower path again the more a try costs:
+// the tries stay within 1 % of the time, and it still tries now and then.
+TEST(FastPhysics, RetriesOfTheSlowerPathCostLittle) {
+    struct Case {
+        long atLeast;
+        double faster, slower;
+        long wait;
+    } const cases[] = {
+        {16, 0.085, 0.132, 111},   // 2 * 0.047 s per 111 passes of 0.085 s: under 1 %
+        {32, 0.1, 0.1001, 32},     // a close call: as often as before
+        {16, 0.1, 0.1, 16},        // a tie
+        {16, 0.132, 0.085, 16},    // the times the wrong way round cost nothing
+        {2048, 1, 1.1, 1024},      // never longer than 1024 passes
+        {16, 0.01, 1, 1024},       // however slow the other path
+        {16, 1e-300, 1e300, 1024}, // a ratio beyond any count of passes
+        {16, 0, 1, 16},            // no time measured
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RetryWait(c.atLeast, c.faster, c.slower), c.wait)
+            << c.atLeast << " " << c.faster << " " << c.slower;
+}
+
 // The cases where the formulas break down stay finite through the fast path as well.
 TEST(FastPhysics, DegenerateCasesStayFinite) {
     auto finite = [](const ModSCR& m) {

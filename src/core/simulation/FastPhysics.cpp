@@ -400,6 +400,7 @@ HWY_AFTER_NAMESPACE();
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <limits>
 #include <thread>
 
@@ -442,9 +443,11 @@ constexpr int kRowsPerWorker = 4;
 constexpr int kRowWindow = 64;
 
 // Passes of PullPath::Best on several threads between two tries of the slower path: from
-// kRetryFirst, doubled up to kRetryMost each time the try confirms the choice.
+// kRetryFirst, doubled up to kRetryMost each time the try confirms the choice (RetryWait).
 constexpr long kRetryFirst = 16;
 constexpr long kRetryMost = 1024;
+// The share of the time that the tries may cost at most, as far as the waits allow.
+constexpr double kRetryShare = 0.01;
 
 void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -575,7 +578,11 @@ void FastPhysics::Timed(int count, PullPath path, double seconds) {
     if (t.seconds[p] == 0) {
         if (p == 1 && warmUp) return; // the first try, too, counts its second pass
         t.seconds[p] = seconds;
-        if (p == 1) t.untilRetry = t.retryEvery;
+        if (p == 1) {
+            t.retryEvery = RetryWait(fast::kRetryFirst, std::min(t.seconds[0], t.seconds[1]),
+                                     std::max(t.seconds[0], t.seconds[1]));
+            t.untilRetry = t.retryEvery;
+        }
         return;
     }
     auto runningMean = [&] {
@@ -593,8 +600,8 @@ void FastPhysics::Timed(int count, PullPath path, double seconds) {
     // choice stands.
     t.seconds[p] = seconds;
     const int after = t.seconds[1] < t.seconds[0];
-    t.retryEvery =
-        after == before ? std::min(2 * t.retryEvery, fast::kRetryMost) : fast::kRetryFirst;
+    t.retryEvery = RetryWait(after == before ? 2 * t.retryEvery : fast::kRetryFirst,
+                             t.seconds[after], t.seconds[1 - after]);
     t.untilRetry = t.retryEvery;
 }
 
@@ -778,6 +785,16 @@ void FastPhysics::SymmetricPass(const ModSCR& m, ModSCR* update, int workers) {
         }
     };
     pool_.Run(workers, work);
+}
+
+long RetryWait(long atLeast, double faster, double slower) {
+    long wait = std::min(atLeast, fast::kRetryMost);
+    // A try costs two passes on the slower path, its warm-up pass included.
+    if (faster > 0 && slower > faster) {
+        const double byCost = std::ceil(2 * (slower - faster) / faster / fast::kRetryShare);
+        wait = std::max(wait, static_cast<long>(std::min(byCost, double(fast::kRetryMost))));
+    }
+    return wait;
 }
 
 std::vector<std::int64_t> FastKernelTargets() {

@@ -90,4 +90,10 @@ void ForceFastKernelTarget(std::int64_t target);
 std::string FastKernelTargetName();
 std::string KernelTargetName(std::int64_t target);
 
+// PullPath::Best on several threads tries the slower path again now and then. The passes on
+// the faster path before the next try: at least atLeast, and so many that the tries cost at
+// most 1 % of the time of passes taking faster seconds (a try, two passes, takes slower
+// seconds each), but never more than 1024.
+long RetryWait(long atLeast, double faster, double slower);
+
 } // namespace orvel
