@@ -575,14 +575,16 @@ void FastPhysics::Timed(int count, PullPath path, double seconds) {
     // caches), so apart from the very first pass it is not counted.
     const bool warmUp = p != t.last;
     t.last = p;
+    // After a try, with both times known: the passes on the faster path before the next.
+    auto waitAfterTry = [&](long atLeast) {
+        const int faster = t.seconds[1] < t.seconds[0];
+        t.retryEvery = RetryWait(atLeast, t.seconds[faster], t.seconds[1 - faster]);
+        t.untilRetry = t.retryEvery;
+    };
     if (t.seconds[p] == 0) {
         if (p == 1 && warmUp) return; // the first try, too, counts its second pass
         t.seconds[p] = seconds;
-        if (p == 1) {
-            t.retryEvery = RetryWait(fast::kRetryFirst, std::min(t.seconds[0], t.seconds[1]),
-                                     std::max(t.seconds[0], t.seconds[1]));
-            t.untilRetry = t.retryEvery;
-        }
+        if (p == 1) waitAfterTry(fast::kRetryFirst);
         return;
     }
     auto runningMean = [&] {
@@ -600,9 +602,7 @@ void FastPhysics::Timed(int count, PullPath path, double seconds) {
     // choice stands.
     t.seconds[p] = seconds;
     const int after = t.seconds[1] < t.seconds[0];
-    t.retryEvery = RetryWait(after == before ? 2 * t.retryEvery : fast::kRetryFirst,
-                             t.seconds[after], t.seconds[1 - after]);
-    t.untilRetry = t.retryEvery;
+    waitAfterTry(after == before ? 2 * t.retryEvery : fast::kRetryFirst);
 }
 
 std::string FastPhysics::Name() const {
