@@ -32,13 +32,16 @@ struct Sums {
 };
 
 // The symmetric pass hands a block's sums from core to core, one tile after the other.
-// Each block keeps its three components together, and the blocks lie kBlockGap doubles
-// apart: a core that streams through one block's sums then prefetches into the gap, not
-// into the next block's, which the core of the row before is likely writing just then
-// (and would lose and fetch back again).
-inline constexpr std::size_t kBlockGap = 64;
+// Each block keeps its three components together at the start of a 4 KiB page of its own:
+// a core that streams through one block's sums prefetches at most to the end of that page
+// (prefetchers stop at page boundaries), never into the next block's, which the core of the
+// row before is likely writing just then (and would lose and fetch back again). With a gap
+// of 64 doubles instead, passes alternating in one process on 15 threads ran 2.6 % slower
+// on average at 32767 objects (0.1-4.1 % in eight sets), 5-6 % at 16383 and at 4096; one
+// thread ran as fast.
+inline constexpr std::size_t kPageDoubles = 4096 / sizeof(double);
 inline std::size_t BlockStride(int block) {
-    return 3 * static_cast<std::size_t>(block) + kBlockGap;
+    return (3 * static_cast<std::size_t>(block) + kPageDoubles - 1) / kPageDoubles * kPageDoubles;
 }
 // Block k's sums in sums laid out in blocks of block objects.
 inline Sums BlockSums(double* sums, int block, int k) {
@@ -436,6 +439,7 @@ HWY_AFTER_NAMESPACE();
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <thread>
 
 namespace orvel {
@@ -509,9 +513,11 @@ struct FastPhysics::Buffers {
     // on its own cache line.
     hwy::AlignedFreeUniquePtr<double[]> terms{nullptr, hwy::AlignedFreer()};
     std::size_t slotDoubles = 0; // per thread
-    // The symmetric pass's sums, by block (fast::BlockSums); sumBlock: the block of the
-    // last pass, 0 if it was the ordered pass, whose sums are in ax, ay, az.
+    // The symmetric pass's sums, by block (fast::BlockSums) from sumBase, the first page
+    // boundary in sums; sumBlock: the block of the last pass, 0 if it was the ordered pass,
+    // whose sums are in ax, ay, az.
     hwy::AlignedFreeUniquePtr<double[]> sums{nullptr, hwy::AlignedFreer()};
+    double* sumBase = nullptr;
     int sumBlock = 0;
     struct alignas(64) Count {
         std::atomic<int> value{0};
@@ -548,7 +554,11 @@ void FastPhysics::Reserve(int count) {
         std::size_t sums = 0;
         for (int block = fast::kMinBlock; block <= fast::kMaxBlock; block *= 2)
             sums = std::max(sums, static_cast<std::size_t>(cap / block) * fast::BlockStride(block));
-        b.sums = hwy::AllocateAligned<double>(sums);
+        b.sums = hwy::AllocateAligned<double>(sums + fast::kPageDoubles);
+        void* base = b.sums.get();
+        std::size_t space = (sums + fast::kPageDoubles) * sizeof(double);
+        b.sumBase = static_cast<double*>(
+            std::align(fast::kPageDoubles * sizeof(double), sums * sizeof(double), base, space));
         b.sumBlock = 0;
         b.done =
             std::make_unique<Buffers::Count[]>(static_cast<std::size_t>(cap / fast::kMinBlock));
@@ -659,7 +669,7 @@ void FastPhysics::PullOf(int i, double a[3]) const {
         a[2] = b.az[i];
         return;
     }
-    const fast::Sums sums = fast::BlockSums(b.sums.get(), b.sumBlock, i / b.sumBlock);
+    const fast::Sums sums = fast::BlockSums(b.sumBase, b.sumBlock, i / b.sumBlock);
     const int k = i % b.sumBlock;
     a[0] = sums.x[k];
     a[1] = sums.y[k];
@@ -732,7 +742,9 @@ void FastPhysics::SymmetricPass(const ModSCR& m, ModSCR* update, int workers) {
     Buffers& b = *buf_;
     const int block = BlockFor(n, workers == 1);
     const int blocks = (n + block - 1) / block;
-    std::fill_n(b.sums.get(), static_cast<std::size_t>(blocks) * fast::BlockStride(block), 0.0);
+    for (int k = 0; k < blocks; ++k)
+        std::fill_n(fast::BlockSums(b.sumBase, block, k).x, 3 * static_cast<std::size_t>(block),
+                    0.0);
     b.sumBlock = block;
     // done[J]: the rows of blocks whose tiles with column block J are done (0 .. done-1).
     // row[I]: twice the next column block of row I (blocks once the row is done), plus 1
@@ -741,8 +753,8 @@ void FastPhysics::SymmetricPass(const ModSCR& m, ModSCR* update, int workers) {
         b.done[k].value.store(0, std::memory_order_relaxed);
         b.row[k].value.store(2 * k, std::memory_order_relaxed);
     }
-    const fast::PullJob job{
-        b.x, b.y, b.z, nullptr, nullptr, nullptr, n, m.Mass * GravConst, block, b.sums.get()};
+    const fast::PullJob job{b.x,   b.y,      b.z, nullptr, nullptr, nullptr, n, m.Mass * GravConst,
+                            block, b.sumBase};
     const fast::TileFn tile = fast::ChosenTileKernel();
     std::atomic<int> first{0};    // no row before it is left
     std::atomic<int> finished{0}; // rows done
