@@ -1,6 +1,7 @@
 #include "simulation/Cloud.h"
 #include "simulation/FastPhysics.h"
 #include "simulation/Physics.h"
+#include "simulation/WorkerPool.h"
 
 #include <benchmark/benchmark.h>
 #include <random>
@@ -76,6 +77,16 @@ void BM_FrameStepLiteral(benchmark::State& state) {
     Run(state, engine);
 }
 
+// Separate one-thread engines side by side, one per benchmark thread, each with its own
+// cloud: they share nothing, so with all threads, pairs_per_s over that of one thread is how
+// many cores' worth of the frame step's work the machine gives just then. On a shared host
+// that can be fewer than its processors (two of them on one physical core share its divide
+// unit), and the all-thread figures above fall with it.
+void BM_SeparateEngines(benchmark::State& state) {
+    FastPhysics engine(1, PullPath::Best);
+    Run(state, engine);
+}
+
 void Sizes(benchmark::internal::Benchmark* b, bool threaded) {
     for (int n : {100, 1024, 4096, 16383, 32767}) {
         b->Args({n, 1});
@@ -97,6 +108,12 @@ BENCHMARK(BM_FrameStepOrdered)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameStepSymmetric)
     ->Apply([](benchmark::internal::Benchmark* b) { Sizes(b, true); })
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SeparateEngines)
+    ->Arg(4096)
+    ->Threads(1)
+    ->Threads(WorkerPool::HardwareThreads())
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameStepLiteral)
