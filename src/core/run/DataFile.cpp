@@ -1,15 +1,13 @@
 #include "run/DataFile.h"
 
-#include <filesystem>
-#include <system_error>
+#include "os/Paths.h"
 
 namespace orvel {
 
 std::string ResolveDataFile(const std::string& datei, const std::string& dataFolder) {
-    if (datei.empty() || datei.front() == '/' || dataFolder.empty()) return datei;
-    std::error_code ec; // a folder that cannot be made shows when the file is saved
-    std::filesystem::create_directories(dataFolder, ec);
-    return dataFolder.back() == '/' ? dataFolder + datei : dataFolder + "/" + datei;
+    if (datei.empty() || os::IsAbsolutePath(datei) || dataFolder.empty()) return datei;
+    os::MakeFolders(dataFolder); // a folder that cannot be made shows when the file is saved
+    return os::JoinPath(dataFolder, datei);
 }
 
 } // namespace orvel
