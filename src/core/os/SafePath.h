@@ -61,4 +61,20 @@ ResolvedPath ResolvePath(const std::string& path);
 // one.
 int MissingFolderCause(const std::string& path);
 
+// A folder to keep this user's own files in (settings, the object file, the lock): the folder
+// and every folder the walk to it passes belong to this process's effective user or to root,
+// and nobody else may write in them, so nobody else can put, remove or rename anything on the
+// way. A folder that others may write is passed only above the last one where it is sticky,
+// since then only the owner of the next folder (checked in turn) can move that one. The
+// folders above the user's home (from the password database) and above /run/user/UID are not
+// looked at. Every check is made on the descriptor that the walk holds, not on a name.
+struct TrustedFolder {
+    int error = 0;         // 0: fd is the folder; EPERM: see untrusted; else the errno
+    std::string untrusted; // with EPERM: the folder that fails the rule, as walked
+    UniqueFd fd;           // the folder, open for reading
+};
+
+// create: missing folders are made (0700) on the way, each checked like the others.
+TrustedFolder OpenTrustedFolder(const std::string& path, bool create);
+
 } // namespace orvel::os
