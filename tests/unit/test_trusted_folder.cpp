@@ -1,114 +1,130 @@
-// Folders for the user's own files: every folder on the way belongs to the user or to root and
-// nobody else may write in it; a sticky shared folder is passed only on the way to one of ours.
+// Folders that no other user controls: every folder on the way is this user's or root's and
+// writable by nobody else (root's sticky folders aside), the folder itself is this user's.
+#include "FreshFolder.h"
 #include "os/SafePath.h"
 
-#include "FreshFolder.h"
-
 #include <cerrno>
-#include <filesystem>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 using namespace orvel;
+using Status = os::TrustedFolder::Status;
 
 namespace {
 
 constexpr uid_t kOther = 41001; // a user id that owns nothing on the machine
 
-struct FolderStep {
-    std::string name; // below the test's folder; "name->target" makes a link
-    mode_t mode = 0700;
-    uid_t owner = 0; // 0: this process's user
-};
+bool IsRoot() {
+    return ::geteuid() == 0;
+}
 
-struct TrustCase {
-    const char* what;
-    std::vector<FolderStep> steps;
-    std::string asked;     // the folder asked for, below the test's folder
-    std::string untrusted; // "": trusted; else the folder named as failing
-};
+void MakeFolder(const std::string& path, mode_t mode) {
+    ASSERT_EQ(::mkdir(path.c_str(), 0700), 0) << path;
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
+}
 
-class TrustedFolderTest : public ::testing::TestWithParam<TrustCase> {
-protected:
-    test::FreshFolder dir;
-};
-
-TEST_P(TrustedFolderTest, WalksTheWholePath) {
-    const TrustCase& c = GetParam();
-    ::chmod(dir.path().c_str(), 0700);
-    for (const FolderStep& s : c.steps) {
-        const auto arrow = s.name.find("->");
-        if (arrow != std::string::npos) {
-            ASSERT_EQ(::symlink(s.name.substr(arrow + 2).c_str(),
-                                (dir / s.name.substr(0, arrow)).c_str()),
-                      0);
-            continue;
+TEST(TrustedFolder, FoldersOnTheWay) {
+    struct Case {
+        const char* what;
+        mode_t middle; // the mode of the folder between the test's folder and the target
+        uid_t middleOwner;
+        mode_t target;
+        uid_t targetOwner;
+        Status want;
+        const char* culprit; // relative to the test's folder; "" when none
+        bool needsRoot;
+    };
+    const uid_t me = ::geteuid();
+    const Case cases[] = {
+        {"private all the way", 0700, me, 0700, me, Status::Ok, "", false},
+        {"readable by others is fine", 0755, me, 0755, me, Status::Ok, "", false},
+        {"a folder on the way writable by the group", 0770, me, 0700, me, Status::Untrusted, "/a",
+         false},
+        {"a folder on the way writable by everyone", 0777, me, 0700, me, Status::Untrusted, "/a",
+         false},
+        {"the folder itself writable by others", 0700, me, 0733, me, Status::Untrusted, "/a/b",
+         false},
+        {"the user's own sticky shared folder", 01777, me, 0700, me,
+         IsRoot() ? Status::Ok : Status::Untrusted, IsRoot() ? "" : "/a", false},
+        {"root's sticky shared folder on the way", 01777, 0, 0700, me, Status::Ok, "", true},
+        {"a folder on the way of another user", 0755, kOther, 0700, me, Status::Untrusted, "/a",
+         true},
+        {"the folder itself of another user", 0755, me, 0700, kOther, Status::Untrusted, "/a/b",
+         true},
+        {"the folder itself root's", 0755, me, 0700, 0, IsRoot() ? Status::Ok : Status::Untrusted,
+         IsRoot() ? "" : "/a/b", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && !IsRoot()) continue; // giving folders away needs root
+        test::FreshFolder dir;
+        const std::string a = dir / "a", b = a + "/b";
+        MakeFolder(a, c.middle);
+        MakeFolder(b, c.target);
+        ASSERT_EQ(::chown(b.c_str(), c.targetOwner, static_cast<gid_t>(-1)), 0);
+        ASSERT_EQ(::chown(a.c_str(), c.middleOwner, static_cast<gid_t>(-1)), 0);
+        const os::TrustedFolder t = os::OpenTrustedFolder(b, false);
+        EXPECT_EQ(t.status, c.want) << t.culprit << " errno " << t.error;
+        EXPECT_EQ(t.culprit, *c.culprit ? dir.path() + c.culprit : std::string());
+        EXPECT_EQ(t.fd.Valid(), c.want == Status::Ok);
+        if (t.fd.Valid()) { // the descriptor is the folder asked for
+            struct stat st {
+            }, byName{};
+            ASSERT_EQ(::fstat(t.fd.Get(), &st), 0);
+            ASSERT_EQ(::stat(b.c_str(), &byName), 0);
+            EXPECT_EQ(st.st_ino, byName.st_ino);
         }
-        const std::string p = dir / s.name;
-        ASSERT_EQ(::mkdir(p.c_str(), 0700), 0) << p;
-        ASSERT_EQ(::chmod(p.c_str(), s.mode), 0);
-        if (s.owner) {
-            ASSERT_EQ(::chown(p.c_str(), s.owner, s.owner), 0);
-        }
-    }
-    const os::TrustedFolder t = os::OpenTrustedFolder(dir / c.asked, false);
-    if (c.untrusted.empty()) {
-        EXPECT_EQ(t.error, 0) << c.what;
-        EXPECT_TRUE(t.fd.Valid()) << c.what;
-    } else {
-        EXPECT_EQ(t.error, EPERM) << c.what;
-        EXPECT_EQ(t.untrusted, dir / c.untrusted) << c.what;
-        EXPECT_FALSE(t.fd.Valid()) << c.what;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TrustedFolderTest,
-    ::testing::Values(
-        TrustCase{"own folders", {{"a"}, {"a/b", 0755}}, "a/b", ""},
-        TrustCase{"everyone may write on the way", {{"a", 0777}, {"a/b"}}, "a/b", "a"},
-        TrustCase{"the group may write", {{"a"}, {"a/b", 0770}}, "a/b", "a/b"},
-        TrustCase{"another user's folder", {{"a", 0755, kOther}, {"a/b"}}, "a/b", "a"},
-        TrustCase{"own folder below a sticky shared one", {{"t", 01777}, {"t/mine"}}, "t/mine", ""},
-        TrustCase{"a sticky shared folder itself", {{"t", 01777}}, "t", "t"},
-        TrustCase{"another user's folder in a sticky shared one",
-                  {{"t", 01777}, {"t/planted", 0755, kOther}, {"t/planted/x"}},
-                  "t/planted/x",
-                  "t/planted"},
-        TrustCase{"own link to an own folder", {{"a"}, {"l->a"}}, "l", ""},
-        TrustCase{"own link to a shared folder", {{"w", 0777}, {"w/x"}, {"l->w/x"}}, "l", "w"}));
-
-TEST(TrustedFolder, MakesMissingFoldersOnlyBelowTrustedOnes) {
+TEST(TrustedFolder, Links) {
     test::FreshFolder dir;
-    ::chmod(dir.path().c_str(), 0700);
-    os::TrustedFolder made = os::OpenTrustedFolder(dir / "x/y/z", true);
-    ASSERT_EQ(made.error, 0);
+    MakeFolder(dir / "real", 0700);
+    ASSERT_EQ(::symlink("real", (dir / "own").c_str()), 0);
+    const os::TrustedFolder own = os::OpenTrustedFolder(dir / "own", false);
+    EXPECT_EQ(own.status, Status::Ok) << own.culprit;
+    // A link through a folder that others may write is not followed.
+    MakeFolder(dir / "open", 0777);
+    ASSERT_EQ(::symlink("../real", (dir / "open/link").c_str()), 0);
+    const os::TrustedFolder open = os::OpenTrustedFolder(dir / "open/link", false);
+    EXPECT_EQ(open.status, Status::Untrusted);
+    EXPECT_EQ(open.culprit, dir / "open");
+    if (IsRoot()) { // a link of another user's, even in a folder of ours
+        ASSERT_EQ(::symlink("real", (dir / "theirs").c_str()), 0);
+        ASSERT_EQ(::lchown((dir / "theirs").c_str(), kOther, static_cast<gid_t>(-1)), 0);
+        const os::TrustedFolder theirs = os::OpenTrustedFolder(dir / "theirs", false);
+        EXPECT_EQ(theirs.status, Status::Untrusted);
+        EXPECT_EQ(theirs.culprit, dir / "theirs");
+    }
+}
+
+TEST(TrustedFolder, MissingFoldersAndThingsInTheWay) {
+    test::FreshFolder dir;
+    const std::string deep = dir / "x/y/z";
+    const os::TrustedFolder missing = os::OpenTrustedFolder(deep, false);
+    EXPECT_EQ(missing.status, Status::Failed);
+    EXPECT_EQ(missing.error, ENOENT);
     struct stat st {};
-    ASSERT_EQ(::stat((dir / "x/y/z").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    EXPECT_NE(::stat((dir / "x").c_str(), &st), 0); // nothing was made
 
-    ASSERT_EQ(::mkdir((dir / "shared").c_str(), 0777), 0);
-    ASSERT_EQ(::chmod((dir / "shared").c_str(), 0777), 0);
-    const os::TrustedFolder refused = os::OpenTrustedFolder(dir / "shared/new", true);
-    EXPECT_EQ(refused.error, EPERM);
-    EXPECT_EQ(refused.untrusted, dir / "shared");
-    EXPECT_FALSE(std::filesystem::exists(dir / "shared/new"));
-}
+    const os::TrustedFolder made = os::OpenTrustedFolder(deep, true);
+    ASSERT_EQ(made.status, Status::Ok) << made.culprit << " errno " << made.error;
+    for (const std::string& p : {dir / "x", dir / "x/y", deep}) {
+        ASSERT_EQ(::stat(p.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << p;
+    }
+    // The descriptor is the new folder: a file made through it lands there.
+    const int f = ::openat(made.fd.Get(), "probe", O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+    ASSERT_GE(f, 0);
+    ::close(f);
+    EXPECT_EQ(::access((deep + "/probe").c_str(), F_OK), 0);
 
-TEST(TrustedFolder, RefusesALinkAnotherUserPlantedInASharedFolder) {
-    test::FreshFolder dir;
-    ::chmod(dir.path().c_str(), 0700);
-    ASSERT_EQ(::mkdir((dir / "t").c_str(), 01777), 0);
-    ASSERT_EQ(::chmod((dir / "t").c_str(), 01777), 0);
-    ASSERT_EQ(::mkdir((dir / "mine").c_str(), 0700), 0);
-    ASSERT_EQ(::symlink((dir / "mine").c_str(), (dir / "t/link").c_str()), 0);
-    ASSERT_EQ(::lchown((dir / "t/link").c_str(), kOther, kOther), 0);
-    const os::TrustedFolder t = os::OpenTrustedFolder(dir / "t/link", false);
-    EXPECT_EQ(t.error, EPERM);
-    EXPECT_EQ(t.untrusted, dir / "t/link");
+    ASSERT_EQ(::close(::open((dir / "file").c_str(), O_CREAT | O_WRONLY, 0600)), 0);
+    EXPECT_EQ(os::OpenTrustedFolder(dir / "file/sub", true).error, ENOTDIR);
+    EXPECT_EQ(os::OpenTrustedFolder("relative/path", true).error, EINVAL);
 }
 
 } // namespace

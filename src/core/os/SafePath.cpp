@@ -1,11 +1,15 @@
 #include "os/SafePath.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <deque>
 #include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 #include <vector>
+
+#include <sys/types.h>
 
 namespace orvel::os {
 namespace {
@@ -44,28 +48,6 @@ bool ReadLinkAt(int folder, const std::string& name, std::size_t sizeHint, std::
 bool MayFollow(const struct stat& link, const struct stat& folder) {
     const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
     return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
-}
-
-// A folder that nobody but this user (or root) can change.
-bool OwnFolder(const struct stat& st, bool last) {
-    if (st.st_uid != ::geteuid() && st.st_uid != 0) return false;
-    if ((st.st_mode & (S_IWGRP | S_IWOTH)) == 0) return true;
-    return !last && (st.st_mode & S_ISVTX) != 0;
-}
-
-bool SameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// The folders below which the walk starts checking: the user's home and runtime folder.
-std::vector<struct stat> TrustBases() {
-    std::vector<struct stat> bases;
-    struct stat st {};
-    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
-        if (::stat(pw->pw_dir, &st) == 0 && S_ISDIR(st.st_mode)) bases.push_back(st);
-    const std::string run = "/run/user/" + std::to_string(::geteuid());
-    if (::stat(run.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) bases.push_back(st);
-    return bases;
 }
 
 } // namespace
@@ -148,95 +130,6 @@ ResolvedPath ResolvePath(const std::string& path) {
     return fail(EISDIR); // the path names a folder, not a file in one
 }
 
-TrustedFolder OpenTrustedFolder(const std::string& path, bool create) {
-    TrustedFolder r;
-    std::string failing; // the first folder so far that fails the rule
-    auto fail = [&r, &failing](int error) {
-        r.error = error;
-        if (error == EPERM) r.untrusted = failing;
-        r.fd.Reset();
-        return std::move(r);
-    };
-    if (path.empty()) return fail(ENOENT);
-    const std::vector<struct stat> bases = TrustBases();
-    const int walk = O_PATH | O_DIRECTORY | O_CLOEXEC;
-    const std::vector<std::string> first = Names(path);
-    std::deque<std::string> names(first.begin(), first.end());
-    UniqueFd cur(::open(path[0] == '/' ? "/" : ".", walk));
-    std::string walked = path[0] == '/' ? "/" : ".";
-    int links = 0;
-
-    // Every folder the walk stands in; last: the folder asked for.
-    auto look = [&](bool last) {
-        struct stat st {};
-        if (::fstat(cur.Get(), &st) != 0) return errno;
-        for (const struct stat& b : bases)
-            if (SameFile(st, b)) failing.clear(); // what lies above the home is not ours to judge
-        if (failing.empty() && !OwnFolder(st, last)) failing = walked;
-        return 0;
-    };
-    auto join = [](const std::string& folder, const std::string& name) {
-        return folder == "/" ? "/" + name : folder + "/" + name;
-    };
-
-    if (!cur.Valid()) return fail(errno);
-    while (!names.empty()) {
-        if (const int e = look(false)) return fail(e);
-        const std::string name = std::move(names.front());
-        names.pop_front();
-        if (name == "..") {
-            UniqueFd up(::openat(cur.Get(), "..", walk));
-            if (!up.Valid()) return fail(errno);
-            cur = std::move(up);
-            walked = join(walked, name);
-            continue;
-        }
-        struct stat st {};
-        if (::fstatat(cur.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            const int error = errno;
-            // Made only below folders that are ours: in any other, the new one could be moved.
-            if (error != ENOENT || !create) return fail(error);
-            if (!failing.empty()) return fail(EPERM);
-            if (::mkdirat(cur.Get(), name.c_str(), 0700) != 0 && errno != EEXIST)
-                return fail(errno);
-            if (::fstatat(cur.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-                return fail(errno);
-        }
-        if (S_ISLNK(st.st_mode)) {
-            struct stat folder {};
-            if (::fstat(cur.Get(), &folder) != 0) return fail(errno);
-            if (!MayFollow(st, folder)) {
-                if (failing.empty()) failing = join(walked, name);
-                return fail(EPERM);
-            }
-            if (++links > kMaxLinks) return fail(ELOOP);
-            std::string target;
-            if (!ReadLinkAt(cur.Get(), name, static_cast<std::size_t>(st.st_size), target))
-                return fail(errno);
-            if (target.empty()) return fail(ENOENT);
-            if (target[0] == '/') {
-                UniqueFd root(::open("/", walk));
-                if (!root.Valid()) return fail(errno);
-                cur = std::move(root);
-                walked.assign(1, '/');
-            }
-            const std::vector<std::string> more = Names(target);
-            names.insert(names.begin(), more.begin(), more.end());
-            continue;
-        }
-        if (!S_ISDIR(st.st_mode)) return fail(ENOTDIR);
-        UniqueFd next(::openat(cur.Get(), name.c_str(), walk | O_NOFOLLOW));
-        if (!next.Valid()) return fail(errno);
-        cur = std::move(next);
-        walked = join(walked, name);
-    }
-    if (const int e = look(true)) return fail(e);
-    if (!failing.empty()) return fail(EPERM);
-    r.fd.Reset(::openat(cur.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!r.fd.Valid()) return fail(errno);
-    return r;
-}
-
 int MissingFolderCause(const std::string& path) {
     std::size_t end = path.size(); // path[0, end) is the folder looked at next
     for (;;) {
@@ -255,6 +148,144 @@ int MissingFolderCause(const std::string& path) {
         const bool top = folder == "/" || folder == "." || end == 0;
         if (top || (p.status == ResolvedPath::Status::Failed && p.error != ENOENT)) return ENOENT;
     }
+}
+
+namespace {
+
+// The folders whose ancestors are the system's: the home folder of the password database
+// (resolved) and the session folder /run/user/UID.
+std::vector<std::string> SystemAncestorBases() {
+    std::vector<std::string> bases;
+    auto add = [&bases](const std::string& p) {
+        char real[PATH_MAX];
+        bases.push_back(::realpath(p.c_str(), real) ? std::string(real) : p);
+    };
+    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
+        add(pw->pw_dir);
+    add("/run/user/" + std::to_string(::geteuid()));
+    return bases;
+}
+
+bool AboveABase(const std::string& folder, const std::vector<std::string>& bases) {
+    const std::string prefix = folder == "/" ? folder : folder + "/";
+    for (const std::string& b : bases)
+        if (b != folder && b.compare(0, prefix.size(), prefix) == 0) return true;
+    return false;
+}
+
+bool OwnerTrusted(uid_t uid) {
+    return uid == ::geteuid() || uid == 0;
+}
+
+// A folder on the way: nobody but this user or root can add, rename or remove its entries,
+// or it is root's sticky folder, where only an entry's owner may rename or remove it.
+bool AncestorTrusted(const struct stat& st) {
+    if (!OwnerTrusted(st.st_uid)) return false;
+    return (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (st.st_uid == 0 && (st.st_mode & S_ISVTX));
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+    if (names.empty()) return "/";
+    std::string out;
+    for (const std::string& n : names) out += "/" + n;
+    return out;
+}
+
+} // namespace
+
+TrustedFolder OpenTrustedFolder(const std::string& path, bool create) {
+    TrustedFolder r;
+    auto fail = [](int error) {
+        TrustedFolder failed;
+        failed.error = error;
+        return failed;
+    };
+    auto untrusted = [](std::string culprit) {
+        TrustedFolder u;
+        u.status = TrustedFolder::Status::Untrusted;
+        u.culprit = std::move(culprit);
+        return u;
+    };
+    if (path.empty() || path[0] != '/') return fail(EINVAL);
+
+    const std::vector<std::string> bases = SystemAncestorBases();
+    const int walk = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    std::vector<std::string> reached; // the names from "/" to the current folder
+    UniqueFd cur(::open("/", walk));
+    if (!cur.Valid()) return fail(errno);
+    // Checks the current folder as one on the way; false: reached is the culprit.
+    auto passable = [&](int& error) {
+        struct stat st {};
+        if (::fstat(cur.Get(), &st) != 0) {
+            error = errno;
+            return true;
+        }
+        error = 0;
+        const std::string here = Joined(reached);
+        return AboveABase(here, bases) || AncestorTrusted(st);
+    };
+    int error = 0;
+    if (!passable(error)) return untrusted("/");
+    if (error) return fail(error);
+
+    const std::vector<std::string> first = Names(path);
+    std::deque<std::string> names(first.begin(), first.end());
+    int links = 0;
+    while (!names.empty()) {
+        const std::string name = std::move(names.front());
+        names.pop_front();
+        if (name == "..") {
+            UniqueFd up(::openat(cur.Get(), "..", walk));
+            if (!up.Valid()) return fail(errno);
+            cur = std::move(up);
+            if (!reached.empty()) reached.pop_back();
+        } else {
+            struct stat st {};
+            if (::fstatat(cur.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                if (errno != ENOENT || !create) return fail(errno);
+                if (::mkdirat(cur.Get(), name.c_str(), 0700) != 0 && errno != EEXIST)
+                    return fail(errno);
+                if (::fstatat(cur.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+                    return fail(errno);
+            }
+            if (S_ISLNK(st.st_mode)) {
+                std::vector<std::string> at = reached;
+                at.push_back(name);
+                if (!OwnerTrusted(st.st_uid)) return untrusted(Joined(at));
+                if (++links > kMaxLinks) return fail(ELOOP);
+                std::string target;
+                if (!ReadLinkAt(cur.Get(), name, static_cast<std::size_t>(st.st_size), target))
+                    return fail(errno);
+                if (target.empty()) return fail(ENOENT);
+                if (target[0] == '/') {
+                    UniqueFd root(::open("/", walk));
+                    if (!root.Valid()) return fail(errno);
+                    cur = std::move(root);
+                    reached.clear();
+                }
+                const std::vector<std::string> more = Names(target);
+                names.insert(names.begin(), more.begin(), more.end());
+                continue;
+            }
+            if (!S_ISDIR(st.st_mode)) return fail(ENOTDIR);
+            // O_NOFOLLOW: a link put in its place since the look above is not followed.
+            UniqueFd next(::openat(cur.Get(), name.c_str(), walk));
+            if (!next.Valid()) return fail(errno);
+            cur = std::move(next);
+            reached.push_back(name);
+        }
+        if (!passable(error)) return untrusted(Joined(reached));
+        if (error) return fail(error);
+    }
+
+    struct stat st {};
+    if (::fstat(cur.Get(), &st) != 0) return fail(errno);
+    if (st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return untrusted(Joined(reached));
+    r.fd.Reset(::openat(cur.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!r.fd.Valid()) return fail(errno);
+    r.status = TrustedFolder::Status::Ok;
+    return r;
 }
 
 } // namespace orvel::os

@@ -61,20 +61,27 @@ ResolvedPath ResolvePath(const std::string& path);
 // one.
 int MissingFolderCause(const std::string& path);
 
-// A folder to keep this user's own files in (settings, the object file, the lock): the folder
-// and every folder the walk to it passes belong to this process's effective user or to root,
-// and nobody else may write in them, so nobody else can put, remove or rename anything on the
-// way. A folder that others may write is passed only above the last one where it is sticky,
-// since then only the owner of the next folder (checked in turn) can move that one. The
-// folders above the user's home (from the password database) and above /run/user/UID are not
-// looked at. Every check is made on the descriptor that the walk holds, not on a name.
+// A folder that no other user can change, opened: every folder on the way to it belongs to
+// this process's effective user or to root and is writable by nobody else, except root's
+// sticky folders such as /tmp (there only an entry's owner may rename or remove it); the
+// folder itself belongs to this user and is writable by nobody else. What lies above the
+// user's home folder (the one the password database names) and above /run/user/UID is the
+// system's and is not looked at. Each folder is checked on the descriptor it was opened by,
+// one name at a time, so a folder renamed or swapped meanwhile is never the one checked. A
+// symbolic link on the way is followed only when it belongs to this user or to root.
 struct TrustedFolder {
-    int error = 0;         // 0: fd is the folder; EPERM: see untrusted; else the errno
-    std::string untrusted; // with EPERM: the folder that fails the rule, as walked
-    UniqueFd fd;           // the folder, open for reading
+    enum class Status {
+        Ok,        // fd is the folder, open for reading
+        Untrusted, // culprit fails the rule above
+        Failed,    // error holds the errno of the failing call (ENOENT: missing, create not set)
+    };
+    Status status = Status::Failed;
+    int error = 0;
+    std::string culprit; // the folder or link that another user controls, as reached
+    UniqueFd fd;
 };
 
-// create: missing folders are made (0700) on the way, each checked like the others.
+// create: missing folders on the way are made, mode 0700.
 TrustedFolder OpenTrustedFolder(const std::string& path, bool create);
 
 } // namespace orvel::os
