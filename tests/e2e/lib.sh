@@ -445,16 +445,31 @@ e2e_shot_lit() {
         [ "$(e2e_lit_pixels "$E2E_DIR/$name.png" "$@")" -gt "$min" ]
 }
 
-# e2e_wait_change REF NAME [X Y W H]: screenshots ($E2E_DIR/NAME.png) until the rectangle
-# differs from the screenshot REF; 30 s at most (E2E_WAIT_DRAWN).
+# e2e_wait_drawn NAME X Y W H: screenshots ($E2E_DIR/NAME.png) until anything shows in the
+# rectangle (a black window that a run draws into: its first frame); 30 s at most
+# (E2E_WAIT_DRAWN).
+e2e_wait_drawn() {
+    local name=$1
+    shift
+    e2e_wait_until "${E2E_WAIT_DRAWN:-30}" e2e_shot_drawn "$name" "$@"
+}
+e2e_shot_drawn() {
+    local name=$1
+    shift
+    e2e_screenshot "$E2E_DIR/$name.png" &&
+        [ "$(e2e_pixels nonblack "$E2E_DIR/$name.png" "$@")" -gt 0 ]
+}
+
+# e2e_wait_change REF NAME [X Y W H [MIN]]: screenshots ($E2E_DIR/NAME.png) until more than MIN
+# (0) pixels of the rectangle differ from the screenshot REF; 30 s at most (E2E_WAIT_DRAWN).
 e2e_wait_change() {
     local ref=$1 name=$2
     shift 2
     e2e_wait_until "${E2E_WAIT_DRAWN:-30}" e2e_shot_differs "$ref" "$name" "$@"
 }
 e2e_shot_differs() {
-    local ref=$1 name=$2
+    local ref=$1 name=$2 min=${7:-0}
     shift 2
     e2e_screenshot "$E2E_DIR/$name.png" &&
-        [ "$(e2e_diff_pixels "$ref" "$E2E_DIR/$name.png" "$@")" -gt 0 ]
+        [ "$(e2e_diff_pixels "$ref" "$E2E_DIR/$name.png" "${@:1:4}")" -gt "$min" ]
 }

@@ -8,6 +8,7 @@
       --min R,B,W,L       at least this many red, blue and white points and white label
                           pixels (default 100,100,20,20)
       --min-lit N         at least N lit pixels outside the labels' corner
+      --any-colour        points may have any colour
       --points FILE       writes the points ("x y r g b", relative to the rectangle) to FILE
     Prints the counts. Exit 0: the cloud shows; 1: a pixel that must not be there (a wrong
     colour, a point outside the ellipse, a change outside the rectangle); 3: not drawn (yet).
@@ -69,7 +70,7 @@ def in_labels(lx, ly):
 def cloud(argv):
     path, X, Y, W, H = argv[0], *map(int, argv[1:5])
     opts = argv[5:]
-    before = ellipse = span = False
+    before = ellipse = span = any_colour = False
     points_file = None
     mins = (100, 100, 20, 20)
     min_lit = 0
@@ -80,6 +81,8 @@ def cloud(argv):
             before = Image(opts[i + 1]); i += 1
         elif o == "--ellipse":
             ellipse = True
+        elif o == "--any-colour":
+            any_colour = True
         elif o == "--span":
             span = True
         elif o == "--min":
@@ -114,6 +117,9 @@ def cloud(argv):
             labels += c == WHITE
             continue
         lit += 1
+        if any_colour and c not in counts:
+            points.append("%d %d %d %d %d" % (lx, ly, *c))
+            continue
         if c not in counts:
             bad.append(("colour", x, y, c))
             continue
