@@ -81,13 +81,13 @@ normal_height=$h
 kill -TERM "$saver"
 e2e_wait_exit "$saver" 30 || e2e_fail "SIGTERM: status $E2E_STATUS"
 
-# --- a stored password that nothing can match: the question says so, below the box
-e2e_write_settings "Datei=$objects" "Anzahl=5" "Passwort=klartext"
+# --- a stored hash that nothing can match: the question says so, below the box
+e2e_write_settings "Datei=$objects" "Anzahl=5" 'Passwort=$argon2id$v=19$kaputt'
 e2e_start "$prog" /s
 saver=$E2E_PID
-e2e_wait_window OrvelBS >/dev/null || e2e_fail "no saver window (plain text stored)"
+e2e_wait_window OrvelBS >/dev/null || e2e_fail "no saver window (damaged hash stored)"
 xdotool key a
-id=$(e2e_wait_window "Passwort-Abfrage" 10) || e2e_fail "no unlock dialog (plain text stored)"
+id=$(e2e_wait_window "Passwort-Abfrage" 10) || e2e_fail "no unlock dialog (damaged hash stored)"
 read -r x y w h < <(e2e_window_area "$id")
 [ "$h" -gt $((normal_height + 40)) ] ||
     e2e_fail "the question does not grow for its notice: $h, without it $normal_height"
@@ -99,7 +99,7 @@ dark=$(convert "$E2E_DIR/notice-part.png" -colorspace Gray -threshold 50% -negat
 [ "${dark%.*}" -gt 100 ] || e2e_fail "no notice text below the box ($dark dark pixels)"
 grep -q "beschädigt" "$E2E_DIR/run$((${#E2E_PIDS[@]} - 1)).err" && e2e_fail "said before any password was tried"
 xdotool key Tab
-xdotool type --delay 20 "klartext"
+xdotool type --delay 20 "kaputt"
 xdotool key Return
 for ((i = 0; i < 100; i++)); do
     grep -q "beschädigt" "$E2E_DIR/run$((${#E2E_PIDS[@]} - 1)).err" && break
@@ -107,7 +107,7 @@ for ((i = 0; i < 100; i++)); do
 done
 grep -q "beschädigt" "$E2E_DIR/run$((${#E2E_PIDS[@]} - 1)).err" ||
     e2e_fail "standard error does not say it: $(cat "$E2E_DIR/run$((${#E2E_PIDS[@]} - 1)).err")"
-kill -0 "$saver" 2>/dev/null || e2e_fail "the stored text itself unlocked the saver"
+kill -0 "$saver" 2>/dev/null || e2e_fail "a damaged hash unlocked the saver"
 kill -TERM "$saver"
 e2e_wait_exit "$saver" 30 || e2e_fail "SIGTERM: status $E2E_STATUS"
 echo "PASS"

@@ -61,7 +61,8 @@ TEST(StoreNewPassword, AStoreThatFailsIsSaid) {
 TEST(StoredPasswordNotice, SaysWhenNoPasswordCanMatch) {
     EXPECT_EQ(StoredPasswordNotice(""), "");
     EXPECT_EQ(StoredPasswordNotice(ScramblePassword("x")), "");
-    EXPECT_NE(StoredPasswordNotice("klartext").find("beschädigt"), std::string::npos);
+    EXPECT_EQ(StoredPasswordNotice(*LegacyScrambledForm("alt")), ""); // matched as such
+    EXPECT_NE(StoredPasswordNotice("$argon2id$kaputt").find("beschädigt"), std::string::npos);
     const std::string costly = "$argon2id$v=19$m=4194304,t=2,p=1$c29tZXNhbHRzb21lc2FsdA$"
                                "YWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWE";
     EXPECT_NE(StoredPasswordNotice(costly).find("aufwendig"), std::string::npos);
@@ -153,6 +154,6 @@ TEST(UnlockGate, ChecksAgainstTheStoredHash) {
         std::this_thread::sleep_for(1ms);
     }
     EXPECT_EQ(a, Answer::Unlocked);
-    s.values["Passwort"] = "klartext";
+    s.values["Passwort"] = "$argon2id$v=19$kaputt";
     EXPECT_NE(gate.Notice(), "");
 }

@@ -28,8 +28,11 @@ bool StoreNewPassword(SettingsStore& store, MessageBoxService& messages, std::st
 }
 
 std::string StoredPasswordNotice(const std::string& stored) {
-    if (StoredHashProblem(stored).empty()) return {};
-    if (stored.rfind("$argon2", 0) != 0)
+    // A text in the older scrambled form is matched as such.
+    if (stored.empty() || IsLegacyScramble(stored)) return {};
+    const std::string problem = StoredHashProblem(stored);
+    if (problem.empty()) return {};
+    if (problem.find("asks for") == std::string::npos)
         return "Das gespeicherte Passwort ist beschädigt; kein Passwort kann den "
                "Bildschirmschoner beenden.";
     return "Das gespeicherte Passwort ist zu aufwendig zu prüfen; kein Passwort kann den "
@@ -75,6 +78,8 @@ UnlockGate::Answer UnlockGate::Poll(Clock::time_point now) {
     if (state_ == State::Checking) {
         if (!job_->done.load(std::memory_order_acquire) || now < notBefore_) return Answer::Pending;
         const bool matched = job_->matched;
+        // The older scrambled form gives way to a hash at its first unlock.
+        if (matched) ReplaceOlderForm(store_, job_->typed, job_->stored);
         job_.reset();
         if (matched) {
             state_ = State::Idle;

@@ -21,8 +21,8 @@ bool StoreNewPassword(SettingsStore& store, MessageBoxService& messages, std::st
 inline const std::string kPasswordMismatch = "Passwort und Bestätigung stimmen nicht überein.";
 inline const std::string kPasswordNotStored = "Das Passwort konnte nicht gespeichert werden.";
 
-// A German line for the unlock dialog when the stored text is one that no typed password can
-// match (not a hash, or one that asks for more work than the program allows); "" otherwise.
+// A German line for the unlock dialog when the stored text is a hash that no typed password can
+// match (damaged, or asking for more work than the program allows); "" otherwise.
 std::string StoredPasswordNotice(const std::string& stored);
 
 // The unlock dialog's check, kept for the whole run (the dialog itself may be discarded and

@@ -34,7 +34,13 @@ xcb_cursor_t ArrowCursor(xcb_connection_t* c) {
     return arrow;
 }
 
+bool arrowShown = false; // a grab taken anew keeps the pointer that ShowGrabbedPointer chose
+
 } // namespace
+
+bool InputGrab::Possible() {
+    return Connection() != nullptr;
+}
 
 bool InputGrab::Take(QWindow* window) {
     xcb_connection_t* c = Connection();
@@ -45,7 +51,7 @@ bool InputGrab::Take(QWindow* window) {
         xcb_grab_keyboard(c, 1, id, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
     xcb_grab_pointer_cookie_t p =
         xcb_grab_pointer(c, 1, id, kPointerEvents, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
-                         XCB_NONE, XCB_NONE, XCB_CURRENT_TIME);
+                         XCB_NONE, arrowShown ? ArrowCursor(c) : XCB_NONE, XCB_CURRENT_TIME);
     xcb_grab_keyboard_reply_t* kr = xcb_grab_keyboard_reply(c, k, nullptr);
     xcb_grab_pointer_reply_t* pr = xcb_grab_pointer_reply(c, p, nullptr);
     keyboard_ = kr && kr->status == XCB_GRAB_STATUS_SUCCESS;
@@ -66,6 +72,7 @@ void InputGrab::Release() {
 }
 
 void ShowGrabbedPointer(bool arrow) {
+    arrowShown = arrow;
     xcb_connection_t* c = Connection();
     if (!c) return;
     xcb_change_active_pointer_grab(c, arrow ? ArrowCursor(c) : XCB_NONE, XCB_CURRENT_TIME,
