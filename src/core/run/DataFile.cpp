@@ -33,7 +33,9 @@ std::string SaveTargetProblem(const std::string& path, bool defaultPlace) {
             return refuse("Den Ordner \"" + ShortenForMessage(t.culprit) +
                           "\" kann ein anderer Benutzer ändern.");
         if (t.status == os::TrustedFolder::Status::Failed)
-            return refuse("Der Ordner lässt sich nicht anlegen oder öffnen: " +
+            return refuse((::access(folder.c_str(), F_OK) == 0
+                               ? "Der Ordner lässt sich nicht öffnen: "
+                               : "Der Ordner existiert nicht und kann nicht angelegt werden: ") +
                           SystemErrorText(t.error));
     }
     const os::ResolvedPath p = os::ResolvePath(path);
