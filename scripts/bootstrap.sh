@@ -9,7 +9,7 @@ PACKAGES=(
   libsodium-dev libhwy-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xdotool x11-apps x11-utils imagemagick python3 openbox libxml2-utils
+  xvfb xauth xdotool x11-apps x11-utils imagemagick python3 openbox libxml2-utils
   locales fonts-dejavu-core
   dpkg-dev file lintian groff-base
 )

@@ -280,17 +280,24 @@ void PasswordDialogs::unlockLooksAsLaidOut() {
 void PasswordDialogs::unlockRightAndWrongPassword_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("unlocks");
-    QTest::newRow("right") << QString::fromUtf8("Kühl-9") << true;
-    QTest::newRow("one character off") << QString::fromUtf8("Kühl-8") << false;
-    QTest::newRow("upper case") << QString::fromUtf8("KÜHL-9") << false;
-    QTest::newRow("empty") << QString() << false;
+    QTest::addColumn<bool>("olderForm"); // stored as older versions scrambled it
+    QTest::newRow("right") << QString::fromUtf8("Kühl-9") << true << false;
+    QTest::newRow("one character off") << QString::fromUtf8("Kühl-8") << false << false;
+    QTest::newRow("upper case") << QString::fromUtf8("KÜHL-9") << false << false;
+    QTest::newRow("empty") << QString() << false << false;
+    QTest::newRow("older form, right") << QString::fromUtf8("Kühl-9") << true << true;
+    QTest::newRow("older form, upper case") << QString::fromUtf8("KÜHL-9") << false << true;
+    QTest::newRow("older form, empty") << QString() << false << true;
 }
 
 void PasswordDialogs::unlockRightAndWrongPassword() {
     QFETCH(QString, typed);
     QFETCH(bool, unlocks);
+    QFETCH(bool, olderForm);
     Env e;
-    e.settings.values["Passwort"] = ScramblePassword("Kühl-9");
+    const std::string before =
+        olderForm ? *LegacyScrambledForm("Kühl-9") : ScramblePassword("Kühl-9");
+    e.settings.values["Passwort"] = before;
     e.m.Running = true;
     QWidget owner;
     frmPWAbfrage d(e.m, e.services, &owner);
@@ -303,6 +310,14 @@ void PasswordDialogs::unlockRightAndWrongPassword() {
     QCOMPARE(result, int(QDialog::Accepted)); // hidden in every case
     QCOMPARE(e.m.Running, !unlocks);
     QVERIFY(e.messages.shown.empty());
+    // The older form gives way to a hash at the first unlock; otherwise nothing is written.
+    const std::string after = e.settings.values["Passwort"];
+    if (olderForm && unlocks) {
+        QVERIFY2(after.rfind("$argon2id$", 0) == 0, after.c_str());
+        QVERIFY(PasswordMatches("Kühl-9", after));
+    } else {
+        QCOMPARE(after, before);
+    }
 }
 
 void PasswordDialogs::unlockEscapeDoesNothing() {

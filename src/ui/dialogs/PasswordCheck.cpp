@@ -27,8 +27,9 @@ struct Check {
 
 std::optional<bool> CheckPasswordAside(std::string_view typed, const std::string& stored,
                                        const std::function<bool()>& abandoned) {
-    if (const std::string problem = StoredHashProblem(stored); !problem.empty())
-        std::fprintf(stderr, "OrvelBS: %s; no password unlocks it.\n", problem.c_str());
+    if (!IsLegacyScramble(stored))
+        if (const std::string problem = StoredHashProblem(stored); !problem.empty())
+            std::fprintf(stderr, "OrvelBS: %s; no password unlocks it.\n", problem.c_str());
     auto check = std::make_shared<Check>();
     check->typed.assign(typed);
     check->stored = stored;

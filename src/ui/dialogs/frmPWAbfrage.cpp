@@ -4,6 +4,7 @@
 #include "platform/DialogSupport.h"
 #include "platform/KeyText.h"
 #include "platform/TwipLayout.h"
+#include "run/PasswordHash.h"
 #include "ui_frmPWAbfrage.h"
 
 #include <QCoreApplication>
@@ -70,12 +71,15 @@ void frmPWAbfrage::cmdOK_Click() {
     // The check runs aside, so a stop by signal still ends the run while it is busy; a closed
     // dialog (that stop) abandons it.
     ui_->cmdOK->setEnabled(false);
-    const std::optional<bool> matched = CheckPasswordAside(
-        typed.view(), ReadSetting(services_.settings, keys::Passwort, std::string()),
-        [this] { return !isVisible(); });
+    const std::string stored = ReadSetting(services_.settings, keys::Passwort, std::string());
+    const std::optional<bool> matched =
+        CheckPasswordAside(typed.view(), stored, [this] { return !isVisible(); });
     ui_->cmdOK->setEnabled(true);
     if (!matched) return;
-    if (*matched) m_.Running = false;
+    if (*matched) {
+        ReplaceOlderForm(services_.settings, typed.view(), stored);
+        m_.Running = false;
+    }
     accept();
 }
 

@@ -16,6 +16,10 @@ xcb_connection_t* Connection() {
 
 } // namespace
 
+bool InputGrab::Possible() {
+    return Connection() != nullptr;
+}
+
 bool InputGrab::Take(QWindow* window) {
     xcb_connection_t* c = Connection();
     if (!c || !window) return false;

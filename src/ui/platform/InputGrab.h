@@ -20,7 +20,11 @@ public:
     // to the server); false when either is held by another client or the window is unmapped.
     bool Take(QWindow* window);
     void Release();
+    // Whether a grab means anything here: on X11 any client may take the keyboard, and
+    // whoever holds it gets the keys.
+    static bool Possible();
     bool Held() const { return keyboard_ && pointer_; }
+    bool KeyboardHeld() const { return keyboard_; }
 
 private:
     bool keyboard_ = false, pointer_ = false;

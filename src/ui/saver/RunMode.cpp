@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -18,7 +19,9 @@
 #include <functional>
 #include <span>
 #include <thread>
+#include <utility>
 #include <vector>
+#include <xcb/xcb.h>
 
 namespace orvel {
 namespace {
@@ -87,12 +90,59 @@ private:
     std::chrono::steady_clock::time_point since_;
 };
 
+// Qt ends the process with exit() when its connection to the X server breaks, from inside the
+// event pass. The run's table is in memory and its save needs no server: while a run is on,
+// the exit saves it first and ends as a stop does. Qt's own English line is left out for the
+// German one.
+SaverRun* g_liveRun = nullptr;
+
+bool QtDisplayLost() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 && x11->connection() && xcb_connection_has_error(x11->connection());
+}
+
+void SaveOnExit() {
+    SaverRun* run = std::exchange(g_liveRun, nullptr);
+    if (!run) return;
+    if (QtDisplayLost())
+        std::fprintf(stderr, "OrvelBS: Die Verbindung zum X-Server ist abgebrochen.\n");
+    const bool saved = run->Finish();
+    if (!saved) std::fprintf(stderr, "OrvelBS: %s\n", run->Message().c_str());
+    std::fflush(stderr);
+    std::_Exit(saved ? 0 : 1);
+}
+
+QtMessageHandler g_qtMessages = nullptr;
+
+void FilterQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (g_liveRun && text.startsWith(QLatin1String("The X11 connection broke"))) return;
+    if (g_qtMessages) g_qtMessages(type, context, text);
+}
+
+class LiveRun {
+public:
+    explicit LiveRun(SaverRun& run) {
+        static const bool registered = [] {
+            std::atexit(SaveOnExit);
+            g_qtMessages = qInstallMessageHandler(FilterQtMessages);
+            return true;
+        }();
+        (void)registered;
+        g_liveRun = &run;
+    }
+    ~LiveRun() { g_liveRun = nullptr; }
+    LiveRun(const LiveRun&) = delete;
+    LiveRun& operator=(const LiveRun&) = delete;
+};
+
 int RunFrames(ModSCR& m, Services& services, QtRunHost host, Saving saving = Saving::Save) {
     InitContext ctx{services.settings, services.locale, services.paths.RunDefaultDataFile(),
                     [&](const std::string& p) { return services.files.FileExists(p); }};
     ctx.dataFolder = services.paths.dataFolder;
     SaverRun run(m, std::move(ctx));
-    return RunUntilStopped(run, host, saving);
+    if (saving == Saving::DoNotSave) return RunUntilStopped(run, host, saving);
+    LiveRun live(run);
+    return RunUntilStopped(run, host);
 }
 
 // Every window a run draws into where hosts show it: the owner's own first, then those that
