@@ -1,7 +1,6 @@
 #include "os/Paths.h"
 
-#include <filesystem>
-#include <system_error>
+#include "os/SafePath.h"
 
 namespace orvel::os {
 
@@ -14,8 +13,8 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
 }
 
 void MakeFolders(const std::string& folder) {
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    // Made only where no other user controls the way to them (mode 0700).
+    OpenTrustedFolder(folder, true);
 }
 
 } // namespace orvel::os

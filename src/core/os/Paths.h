@@ -13,8 +13,9 @@ bool IsAbsolutePath(std::string_view path);
 // name in folder, with one separator between them.
 std::string JoinPath(const std::string& folder, const std::string& name);
 
-// Makes folder and the folders above it that are missing. A folder that cannot be made is not
-// reported here: it shows when a file in it is saved.
+// Makes folder and the folders above it that are missing; on POSIX systems only where no other
+// user controls the way to them (os::OpenTrustedFolder). A folder that cannot be made is not
+// reported here.
 void MakeFolders(const std::string& folder);
 
 } // namespace orvel::os
