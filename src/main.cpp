@@ -11,6 +11,7 @@
 #include "run/CommandLine.h"
 #include "run/Version.h"
 #include "saver/RunMode.h"
+#include "state/SettingsFileCheck.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -39,6 +40,13 @@ int main(int argc, char** argv) {
         break;
     }
     if (cl.display) ::setenv("DISPLAY", cl.display->c_str(), 1);
+    // Before anything (the program, Qt, the message bus) writes below the home folder.
+    if (const char* home = std::getenv("HOME")) {
+        if (const std::string problem = HomeFolderProblem(home); !problem.empty()) {
+            std::fprintf(stderr, "OrvelBS: %s\n", problem.c_str());
+            return 1;
+        }
+    }
 
     QCoreApplication::setOrganizationName(QStringLiteral("OrvelBS"));
     QCoreApplication::setApplicationName(QStringLiteral("OrvelBS"));
@@ -80,6 +88,13 @@ int main(int argc, char** argv) {
                       saveDialog,
                       SystemNumberLocale(),
                       ProgramPaths::FromApplication()};
+    // A settings file that cannot be trusted or read is not "no settings": that would switch
+    // the password off. Nothing starts and nothing is stored.
+    if (const std::string problem = settings.Problem(); !problem.empty()) {
+        std::fprintf(stderr, "OrvelBS: %s\n", problem.c_str());
+        if (!request.hostWindow) messages.Warn(problem);
+        return 1;
+    }
     ModSCR m;
 
     switch (mode) {

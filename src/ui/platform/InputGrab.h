@@ -30,4 +30,9 @@ private:
     bool keyboard_ = false, pointer_ = false;
 };
 
+// While this program holds the pointer, it shows the normal arrow wherever it is (true), or
+// the cursor of the window it is over, which is none over the saver (false). Without a grab
+// of this program's, nothing happens.
+void ShowGrabbedPointer(bool arrow);
+
 } // namespace orvel
