@@ -61,6 +61,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (lock == SingleInstance::Result::Held && !request.hostWindow) return 0;
+    // A copy that finds the lock held learns from it whether the holder takes its window.
+    if (lock == SingleInstance::Result::Acquired && cl.mode != Mode::None)
+        instance.SetRole(cl.mode != Mode::Run ? SingleInstance::Role::Dialog
+                         : request.hostWindow ? SingleInstance::Role::Host
+                                              : SingleInstance::Role::Screens);
 
     RealFileSystem files;
     const Mode mode = cl.mode;

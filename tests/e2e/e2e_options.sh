@@ -72,14 +72,24 @@ XDG_RUNTIME_DIR=$SHARED e2e_start "$PROGRAM" /s
 second=$E2E_PID
 e2e_wait_exit "$second" 30
 [ "$E2E_STATUS" = 0 ] || e2e_fail "second instance: status $E2E_STATUS"
-# A copy for a host's window waits for the lock (the holder might be saving) and, as this
-# holder takes no windows, gives up after 5 s and says why.
+# A copy for a host's window beside it cannot hand its window to a saver on its own windows:
+# it draws the window on its own at once, says so, and writes nothing (a host would restart
+# a copy that ends).
 XDG_RUNTIME_DIR=$SHARED e2e_start env -u XSCREENSAVER_WINDOW "$PROGRAM" -root
-started=$(date +%s)
-e2e_wait_exit "$E2E_PID" 20
-[ "$E2E_STATUS" = 1 ] || e2e_fail "host copy beside a full-screen saver: status $E2E_STATUS"
-[ $(($(date +%s) - started)) -ge 4 ] || e2e_fail "the host copy did not wait for the lock"
-grep -q "5 s" "$E2E_DIR/run$((${#E2E_PIDS[@]} - 1)).err" || e2e_fail "the host copy gave no reason"
+host_copy=$E2E_PID
+host_err="$E2E_DIR/run$((${#E2E_PIDS[@]} - 1)).err"
+for ((i = 0; i < 100; i++)); do
+    grep -q "ohne die Wolke zu speichern" "$host_err" && break
+    kill -0 "$host_copy" 2>/dev/null || break
+    sleep 0.1
+done
+grep -q "eigenen Fenstern" "$host_err" || e2e_fail "the host copy gave no reason: $(cat "$host_err")"
+kill -0 "$host_copy" 2>/dev/null || e2e_fail "the host copy ended: $(cat "$host_err")"
+data_inode=$(stat -c %i "$DATA")
+kill -TERM "$host_copy"
+e2e_wait_exit "$host_copy" 20
+[ "$E2E_STATUS" = 0 ] || e2e_fail "host copy beside a full-screen saver: status $E2E_STATUS"
+[ "$(stat -c %i "$DATA")" = "$data_inode" ] || e2e_fail "the host copy wrote the object file"
 kill -0 "${E2E_PIDS[0]}" 2>/dev/null || e2e_fail "the full-screen saver ended"
 xdotool key space
 e2e_wait_exit "${E2E_PIDS[0]}" 20 || e2e_fail "the saver ended with $E2E_STATUS"
