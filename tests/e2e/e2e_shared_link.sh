@@ -55,6 +55,9 @@ check_refused planted_during
 # 3. The user's own link in the shared folder is followed as before.
 rm -f "$shared/orbit.dat"
 mkdir -p "$HOME/data"
+# (its target exists: a link that leads nowhere is refused before the run)
+printf '1 0 0 0 0 0\n-1 0 0 0 0 0\n0 1 0 0 0 0\n' | e2e_write_objects "$HOME/data/mine.dat"
+before=$(sha256sum <"$HOME/data/mine.dat")
 ln -s "$HOME/data/mine.dat" "$shared/orbit.dat"
 e2e_fresh_display
 e2e_start "$prog" /s
@@ -63,5 +66,6 @@ e2e_wait_frames 1 || e2e_fail "own link: the saver draws no frame"
 xdotool key --window "$win" x 2>/dev/null
 e2e_wait_exit "$E2E_PID" 30
 [ "$E2E_STATUS" -eq 0 ] || e2e_fail "own link: exit status $E2E_STATUS"
-[ "$(stat -c %s "$HOME/data/mine.dat")" -eq $((20 * 48)) ] || e2e_fail "own link: not saved"
+[ "$(stat -c %s "$HOME/data/mine.dat")" -eq $((3 * 48)) ] || e2e_fail "own link: not saved"
+[ "$(sha256sum <"$HOME/data/mine.dat")" != "$before" ] || e2e_fail "own link: not saved"
 echo "own link: followed"
