@@ -20,7 +20,8 @@ function(orvel_windows_text in out)
   configure_file(${in} ${out}.lf @ONLY)
   file(READ ${out}.lf text)
   string(REPLACE "\n" "\r\n" text "${text}")
-  file(WRITE ${out} "\xEF\xBB\xBF${text}")
+  string(ASCII 239 187 191 bom)
+  file(WRITE ${out} "${bom}${text}")
 endfunction()
 orvel_windows_text(${PROJECT_SOURCE_DIR}/LICENSE ${ORVEL_LICENSE})
 orvel_windows_text(${CMAKE_CURRENT_LIST_DIR}/LIESMICH.txt ${dir}/zip/LIESMICH.txt)
@@ -40,3 +41,11 @@ add_custom_command(OUTPUT ${ORVEL_ZIP}
   DEPENDS OrvelBS ${dir}/zip/LIESMICH.txt ${dir}/zip/LICENSE
   WORKING_DIRECTORY ${dir}/zip VERBATIM)
 add_custom_target(windows_packages ALL DEPENDS ${ORVEL_SETUP} ${ORVEL_ZIP})
+
+if(ORVEL_BUILD_TESTS)
+  # Silent install and uninstall under Wine, in a prefix of its own.
+  add_test(NAME win_installer
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/dist/win_installer.sh ${ORVEL_SETUP} ${ORVEL_ZIP}
+            ${ORVEL_SCR} ${ORVEL_WINE} ${ORVEL_WINESERVER} ${CMAKE_BINARY_DIR}/wine-installer)
+  set_tests_properties(win_installer PROPERTIES LABELS dist TIMEOUT 300)
+endif()
