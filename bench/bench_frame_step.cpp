@@ -1,9 +1,12 @@
+#include "DividerLimit.h"
 #include "simulation/Cloud.h"
 #include "simulation/FastPhysics.h"
 #include "simulation/Physics.h"
 #include "simulation/WorkerPool.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <random>
 
 namespace {
@@ -26,19 +29,26 @@ ModSCR Cloud(int n) {
 // to have timed both of its paths.
 constexpr int kWarmFrames = 2;
 constexpr int kChoosingFrames = 20;
+// How long the divide unit's rate is measured beside each benchmark.
+constexpr double kLimitSeconds = 0.05;
 
-void Run(benchmark::State& state, PhysicsEngine& engine) {
+// Returns the ordered pairs per second of the timed frames.
+double Run(benchmark::State& state, PhysicsEngine& engine) {
+    bench::UseTargetFromEnvironment();
     const auto n = static_cast<int>(state.range(0));
     ModSCR m = Cloud(n);
     engine.Prepare(m);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         StepPhysics(m, engine);
         benchmark::DoNotOptimize(m.Objects.data());
         benchmark::ClobberMemory();
     }
-    state.counters["pairs_per_s"] =
-        benchmark::Counter(static_cast<double>(n) * n * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double pairs = static_cast<double>(n) * n * static_cast<double>(state.iterations());
+    state.counters["pairs_per_s"] = benchmark::Counter(pairs, benchmark::Counter::kIsRate);
+    return pairs / seconds;
 }
 
 void RunFast(benchmark::State& state, PullPath path) {
@@ -54,7 +64,13 @@ void RunFast(benchmark::State& state, PullPath path) {
     for (int f = 0; f < (choosing ? kChoosingFrames : kWarmFrames); ++f) StepPhysics(warm, engine);
     const char* taken = engine.PathFor(n) == PullPath::Symmetric ? " symmetric" : " ordered";
     state.SetLabel(FastKernelTargetName() + " x" + std::to_string(engine.WorkersFor(n)) + taken);
-    Run(state, engine);
+    const double rate = Run(state, engine);
+    // The pass's rate as a share of what the divide units of the threads it used allow
+    // (measured just after, on this thread): a pair of the symmetric pass serves two
+    // ordered pairs with one pair's divisions.
+    const double limit = bench::DividerLimitPairsPerSecond(kLimitSeconds) * engine.WorkersFor(n) *
+                         (engine.PathFor(n) == PullPath::Symmetric ? 2 : 1);
+    state.counters["of_limit"] = rate / limit;
 }
 
 // The shipped engine; the second argument is the thread count (0: all hardware threads).
@@ -69,6 +85,17 @@ void BM_FrameStepOrdered(benchmark::State& state) {
 
 void BM_FrameStepSymmetric(benchmark::State& state) {
     RunFast(state, PullPath::Symmetric);
+}
+
+// The divide unit's own limit on the target the kernels take (ORVEL_SIMD_TARGET chooses
+// one), in ordered pairs per second of one thread; the passes above give their rate as a
+// share of it (of_limit).
+void BM_DividerLimit(benchmark::State& state) {
+    bench::UseTargetFromEnvironment();
+    double best = 0;
+    for (auto _ : state) best = std::max(best, bench::DividerLimitPairsPerSecond(0.05));
+    state.counters["pairs_per_s"] = best;
+    state.SetLabel(FastKernelTargetName());
 }
 
 void BM_FrameStepLiteral(benchmark::State& state) {
@@ -98,6 +125,7 @@ void Sizes(benchmark::internal::Benchmark* b, bool threaded) {
 
 // Real time: the work of all threads ends when the step returns. A single iteration is
 // enough at the largest counts (seconds per step for the literal loop).
+BENCHMARK(BM_DividerLimit)->Iterations(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameStep)
     ->Apply([](benchmark::internal::Benchmark* b) { Sizes(b, true); })
     ->UseRealTime()
