@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -114,6 +115,49 @@ void BM_SeparateEngines(benchmark::State& state) {
     Run(state, engine);
 }
 
+// The shipped engine on all threads beside both of its paths forced, a pass of each in turn
+// for range(1) passes, each engine with a cloud of its own: the median pass of the shipped
+// engine, with its tries of the slower path, over that of the faster forced path
+// (shipped_over_best) says what its choice costs on the host as it is just then.
+void BM_PathChoice(benchmark::State& state) {
+    bench::UseTargetFromEnvironment();
+    const int n = static_cast<int>(state.range(0));
+    const auto passes = static_cast<std::size_t>(state.range(1));
+    FastPhysics shipped(0), ordered(0, PullPath::Ordered), symmetric(0, PullPath::Symmetric);
+    PhysicsEngine* const engines[3] = {&shipped, &ordered, &symmetric};
+    std::vector<ModSCR> clouds(3, Cloud(n));
+    std::vector<double> seconds[3];
+    std::size_t symmetricPasses = 0;
+    for (auto _ : state) {
+        for (int e = 0; e < 3; ++e) {
+            engines[e]->Prepare(clouds[static_cast<std::size_t>(e)]);
+            seconds[e].clear();
+        }
+        symmetricPasses = 0;
+        for (std::size_t k = 0; k < passes; ++k)
+            for (int e = 0; e < 3; ++e) {
+                if (e == 0 && shipped.PathFor(n) == PullPath::Symmetric) ++symmetricPasses;
+                const auto start = std::chrono::steady_clock::now();
+                StepPhysics(clouds[static_cast<std::size_t>(e)], *engines[e]);
+                seconds[e].push_back(
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                        .count());
+            }
+    }
+    auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    const double m[3] = {median(seconds[0]), median(seconds[1]), median(seconds[2])};
+    state.counters["shipped_ms"] = 1e3 * m[0];
+    state.counters["ordered_ms"] = 1e3 * m[1];
+    state.counters["symmetric_ms"] = 1e3 * m[2];
+    state.counters["shipped_over_best"] = m[0] / std::min(m[1], m[2]);
+    state.counters["symmetric_share"] =
+        static_cast<double>(symmetricPasses) / static_cast<double>(passes);
+    state.SetLabel(FastKernelTargetName() + " x" + std::to_string(shipped.WorkersFor(n)));
+}
+
 void Sizes(benchmark::internal::Benchmark* b, bool threaded) {
     for (int n : {100, 1024, 4096, 16383, 32767}) {
         b->Args({n, 1});
@@ -144,6 +188,13 @@ BENCHMARK(BM_SeparateEngines)
     ->Threads(WorkerPool::HardwareThreads())
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PathChoice)
+    ->Args({4096, 600})
+    ->Args({16383, 300})
+    ->Args({32767, 200})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 BENCHMARK(BM_FrameStepLiteral)
     ->Apply([](benchmark::internal::Benchmark* b) { Sizes(b, false); })
     ->UseRealTime()

@@ -815,43 +815,65 @@ PullPath FastPhysics::PathFor(int count) const {
     return symmetricFaster != (t.untilRetry == 0) ? PullPath::Symmetric : PullPath::Ordered;
 }
 
+namespace {
+double Median(double* v, int count) {
+    for (int i = 1; i < count; ++i) // a handful of values
+        for (int k = i; k > 0 && v[k] < v[k - 1]; --k) std::swap(v[k], v[k - 1]);
+    return count % 2 ? v[count / 2] : (v[count / 2 - 1] + v[count / 2]) / 2;
+}
+} // namespace
+
 void FastPhysics::Timed(int count, PullPath path, double seconds) {
     if (path_ != PullPath::Best) return;
     Timing& t = timing_;
-    if (t.count != count) t = Timing{count, {0, 0}, fast::kRetryFirst, fast::kRetryFirst, -1};
+    if (t.count != count) {
+        t = Timing{};
+        t.count = count;
+        t.untilRetry = t.retryEvery = fast::kRetryFirst;
+    }
     const int p = path == PullPath::Symmetric;
     // The first pass after a change of path runs slow (threads that slept longer, cold
     // caches), so apart from the very first pass it is not counted.
-    const bool warmUp = p != t.last;
+    const bool warmUp = t.last != -1 && p != t.last;
     t.last = p;
-    // After a try, with both times known: the passes on the faster path before the next.
-    auto waitAfterTry = [&](long atLeast) {
-        const int faster = t.seconds[1] < t.seconds[0];
-        t.retryEvery = RetryWait(atLeast, t.seconds[faster], t.seconds[1 - faster]);
-        t.untilRetry = t.retryEvery;
+    auto keep = [&](int q, double s) {
+        t.kept[q][t.keptNext[q]] = s;
+        t.keptNext[q] = (t.keptNext[q] + 1) % Timing::kKept;
+        t.keptCount[q] = std::min(t.keptCount[q] + 1, Timing::kKept);
+        double sorted[Timing::kKept];
+        std::copy_n(t.kept[q], t.keptCount[q], sorted);
+        t.seconds[q] = Median(sorted, t.keptCount[q]);
     };
-    if (t.seconds[p] == 0) {
-        if (p == 1 && warmUp) return; // the first try, too, counts its second pass
-        t.seconds[p] = seconds;
-        if (p == 1) waitAfterTry(fast::kRetryFirst);
+    // Medians, not means, of passes next to each other in time: on a busy host single
+    // passes held up by other processes, and a load that comes and goes between a try and
+    // the passes it is compared with, flipped the choice to the path that was 10-30 %
+    // slower in most of the passes (a try of one pass against a running mean).
+    const bool bothKnown = t.seconds[1] != 0;
+    const int before = bothKnown && t.seconds[1] < t.seconds[0];
+    if (p == before) {
+        if (!warmUp) keep(p, seconds);
+        if (t.untilRetry > 0) --t.untilRetry;
         return;
     }
-    auto runningMean = [&] {
-        // Each pass counted as at most twice the mean: a few passes held up by other
-        // processes do not flip the choice.
-        if (!warmUp)
-            t.seconds[p] = 0.75 * t.seconds[p] + 0.25 * std::min(seconds, 2 * t.seconds[p]);
-        if (t.untilRetry > 0) --t.untilRetry;
-    };
-    if (t.seconds[1] == 0) return runningMean(); // ordered until the first try
-    const int before = t.seconds[1] < t.seconds[0];
-    if (p == before) return runningMean();
-    if (warmUp) return; // the try of the slower path goes on for one more pass
-    // Its old time is stale: the try replaces it. Wait longer for the next try if the
-    // choice stands.
-    t.seconds[p] = seconds;
+    // A try of the other path: its warm-up pass, then kTryPasses counted ones, whose
+    // median replaces its stale time.
+    if (warmUp) return;
+    t.kept[p][t.tried++] = seconds;
+    if (t.tried < Timing::kTryPasses) return;
+    double sorted[Timing::kTryPasses];
+    std::copy_n(t.kept[p], Timing::kTryPasses, sorted);
+    t.seconds[p] = Median(sorted, Timing::kTryPasses);
+    t.keptCount[p] = Timing::kTryPasses;
+    t.keptNext[p] = Timing::kTryPasses % Timing::kKept;
+    t.tried = 0;
+    // The passes on the faster path before the next try: longer if the choice stands. A
+    // try takes 1 + kTryPasses passes on the slower path, RetryWait counts two.
     const int after = t.seconds[1] < t.seconds[0];
-    waitAfterTry(after == before ? 2 * t.retryEvery : fast::kRetryFirst);
+    const long atLeast = bothKnown && after == before ? 2 * t.retryEvery : fast::kRetryFirst;
+    const double faster = t.seconds[after], slower = t.seconds[1 - after];
+    t.retryEvery =
+        RetryWait(atLeast, faster, faster + (slower - faster) * (1 + Timing::kTryPasses) / 2);
+    t.untilRetry = t.retryEvery;
 }
 
 std::string FastPhysics::Name() const {
