@@ -1,5 +1,5 @@
 # The settings dialog of the real program under Xvfb: it opens for an empty command line and
-# for /c:1234, Enter stores the shown defaults, Escape stores nothing.
+# for /c:1234 and -C:1234, Enter stores the shown defaults, Escape stores nothing.
 # Usage: bash e2e_settings.sh PATH_TO_OrvelBS
 program=${1:?path to OrvelBS}
 source "${ORVEL_E2E_LIB:-$(dirname "$0")/lib.sh}"
@@ -42,6 +42,9 @@ $actual"
 e2e_write_settings "Masse=7" "Zeit=3"
 cp "$conf" "$E2E_DIR/before.conf"
 press Escape /c:1234
+cmp -s "$conf" "$E2E_DIR/before.conf" || e2e_fail "Escape changed the store: $(cat "$conf")"
+# A host's dash form is the letter too, never an unknown option.
+press Escape -C:1234
 cmp -s "$conf" "$E2E_DIR/before.conf" || e2e_fail "Escape changed the store: $(cat "$conf")"
 
 # /c:1234 opens the same dialog; Enter stores what it shows, the stored texts included.

@@ -26,6 +26,15 @@ TEST(ParseCommandLine, ModesActionsAndTargets) {
         {{"/p", "1234"}, Action::Start, Mode::None, DrawTarget::OwnWindows},
         {{"-s"}, Action::Start, Mode::Run, DrawTarget::OwnWindows},
         {{"-c"}, Action::Start, Mode::Settings, DrawTarget::OwnWindows},
+        // The Windows hosts' forms, with a dash too, go to the letter rule whatever the letter.
+        {{"-c:1234"}, Action::Start, Mode::Settings, DrawTarget::OwnWindows},
+        {{"-A:1234"}, Action::Start, Mode::SetPassword, DrawTarget::OwnWindows},
+        {{"-S:0"}, Action::Start, Mode::Run, DrawTarget::OwnWindows},
+        {{"-p:1234"}, Action::Start, Mode::None, DrawTarget::OwnWindows},
+        {{"-x:5"}, Action::Start, Mode::None, DrawTarget::OwnWindows},
+        {{"-h:5"}, Action::Start, Mode::None, DrawTarget::OwnWindows},
+        {{"/C", "1234"}, Action::Start, Mode::Settings, DrawTarget::OwnWindows},
+        {{"-a:12", "-count", "3"}, Action::Start, Mode::Run, DrawTarget::OwnWindows},
         // Options hold no letters: "-root" runs, though it has no "s".
         {{"-root"}, Action::Start, Mode::Run, DrawTarget::Root},
         {{"--root"}, Action::Start, Mode::Run, DrawTarget::Root},
@@ -50,6 +59,13 @@ TEST(ParseCommandLine, ModesActionsAndTargets) {
         {{"--version"}, Action::Version, Mode::None, DrawTarget::OwnWindows},
         // Unknown long options and missing or bad values.
         {{"-fpsx"}, Action::Error, Mode::None, DrawTarget::OwnWindows},
+        {{"-bogus"}, Action::Error, Mode::None, DrawTarget::OwnWindows},
+        // Near the host forms but none of them: no number, a sign, a second letter.
+        {{"-c:"}, Action::Error, Mode::None, DrawTarget::OwnWindows},
+        {{"-c:-1"}, Action::Error, Mode::None, DrawTarget::OwnWindows},
+        {{"-c:12a"}, Action::Error, Mode::None, DrawTarget::OwnWindows},
+        {{"-cs:1"}, Action::Error, Mode::None, DrawTarget::OwnWindows},
+        {{"-1:2"}, Action::Error, Mode::None, DrawTarget::OwnWindows},
         {{"/s", "-geometry", "10x10"}, Action::Error, Mode::None, DrawTarget::OwnWindows},
         {{"---root"}, Action::Error, Mode::None, DrawTarget::OwnWindows},
         {{"-window-id"}, Action::Error, Mode::None, DrawTarget::OwnWindows},
@@ -69,6 +85,42 @@ TEST(ParseCommandLine, ModesActionsAndTargets) {
     }
     EXPECT_EQ(ParseCommandLine({"-window-id", " 0x200001 "}).windowId, 0x200001u);
     EXPECT_EQ(*ParseCommandLine({"-display", ":7", "/s"}).display, ":7");
+}
+
+TEST(ReadHostLetterWindow, TheWindowOfAHostsLetterForm) {
+    struct Case {
+        std::vector<std::string> args;
+        char letter; // 0: no window named
+        unsigned long long window;
+    } cases[] = {
+        {{"/p", "1234"}, 'p', 1234},
+        {{"/P:1234"}, 'p', 1234},
+        {{"-p", "0"}, 'p', 0},
+        {{"/c:660300"}, 'c', 660300},
+        {{"-C:7"}, 'c', 7},
+        {{"/a", "42"}, 'a', 42},
+        {{"/s"}, 0, 0},
+        {{"/p"}, 0, 0},
+        {{}, 0, 0},
+        {{"/p", "12x"}, 0, 0},
+        {{"/p", "-5"}, 0, 0},
+        {{"/p", ""}, 0, 0},
+        {{"/p:1", "2"}, 0, 0},
+        {{"/p", "1", "2"}, 0, 0},
+        {{"p", "1234"}, 0, 0},
+        {{"/pp", "1234"}, 0, 0},
+        {{"/p", "18446744073709551615"}, 'p', 18446744073709551615ull},
+        {{"/p", "18446744073709551616"}, 0, 0}, // does not fit
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const auto& a : c.args) shown += "[" + a + "]";
+        const auto w = ReadHostLetterWindow(c.args);
+        ASSERT_EQ(w.has_value(), c.letter != 0) << shown;
+        if (!w) continue;
+        EXPECT_EQ(w->letter, c.letter) << shown;
+        EXPECT_EQ(w->window, c.window) << shown;
+    }
 }
 
 TEST(ParseCommandLine, RunValuesInCNotation) {

@@ -59,7 +59,8 @@ TEST(PasswordHash, EmptyPasswordMeansNoProtection) {
 }
 
 TEST(PasswordHash, ForeignStoredTextKeepsTheSaverLockedAndMatchesNothing) {
-    // An old byte-scrambled text, garbage, a truncated hash, a hash with a NUL inside.
+    // Bytes that are no UTF-8, texts taken for the older scrambled form (which match only the
+    // password they scramble, never these), a truncated hash, a hash with a NUL inside.
     const std::string& h = StoredGeheim();
     const std::string nul = h.substr(0, 20) + std::string(1, '\0') + h.substr(20);
     for (const std::string& stored :
@@ -103,4 +104,66 @@ TEST(PasswordHash, StoredHashesBeyondTheCostLimitAreRefusedUntried) {
     }
     EXPECT_EQ(StoredHashProblem(StoredGeheim()), "");
     EXPECT_EQ(StoredHashProblem(""), "");
+}
+
+// Older versions stored each character's Windows-1252 code c as (c * 171 + 59) mod 256, read
+// back as Windows-1252. By hand: 'a' (97) gives 16646 mod 256 = 6; 'G' (71) 168 (U+00A8);
+// '4' (52) 247 (U+00F7); 'x' (120) 99 ('c'); the euro sign (0x80) 187 (U+00BB); '?' (63) 80
+// ('P'); 'i' (105) 94 ('^'); 'K' (75) 84 ('T'); ' ' (32) 0x9b (U+203A); '#' (35) 0x9c
+// (U+0153); '&' (38) 0x9d, which Windows-1252 leaves undefined (U+009D).
+TEST(PasswordHash, OlderScrambledFormUnlocksWithItsPassword) {
+    const struct {
+        const char* typed;
+        const char* stored;
+    } cases[] = {
+        {"a", "\x06"}, {"G4x", "\u00a8\u00f7c"}, {"\u20ac", "\u00bb"}, {"?i", "P^"},
+        {"K", "T"},    {" #", "\u203a\u0153"},   {"&", "\u009d"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LegacyScrambledForm(c.typed), std::string(c.stored)) << c.typed;
+        EXPECT_TRUE(IsLegacyScramble(c.stored)) << c.typed;
+        EXPECT_TRUE(PasswordIsSet(c.stored)) << c.typed;
+        EXPECT_TRUE(PasswordMatches(c.typed, c.stored)) << c.typed;
+        EXPECT_FALSE(PasswordMatches(c.stored, c.stored)) << c.typed; // no character is its own
+        EXPECT_FALSE(PasswordMatches("", c.stored)) << c.typed;
+        EXPECT_FALSE(PasswordMatches(std::string(c.typed) + "a", c.stored)) << c.typed;
+    }
+    // Every character of Latin-1's printable part unlocks its own form, and none is its own.
+    for (unsigned c = 1; c < 256; ++c) {
+        std::string typed;
+        if (c >= 0x80 && c < 0xa0) continue; // these codes are other characters in Windows-1252
+        const unsigned u = c;
+        if (u < 0x80)
+            typed = std::string(1, static_cast<char>(u));
+        else
+            typed = {static_cast<char>(0xc0 | (u >> 6)), static_cast<char>(0x80 | (u & 0x3f))};
+        const auto form = LegacyScrambledForm(typed);
+        ASSERT_TRUE(form) << c;
+        EXPECT_TRUE(PasswordMatches(typed, *form)) << c;
+        EXPECT_NE(*form, typed) << c;
+    }
+    // A character with no Windows-1252 code was never stored so and matches nothing.
+    EXPECT_FALSE(LegacyScrambledForm("\u4e2d"));
+    EXPECT_FALSE(LegacyScrambledForm("\xff\xfe"));
+    // Case counts, as for hashes.
+    EXPECT_FALSE(PasswordMatches("k", "T"));
+    // A hash string is never read as a scramble, even when it is damaged.
+    EXPECT_FALSE(IsLegacyScramble(StoredGeheim()));
+    EXPECT_FALSE(IsLegacyScramble("$argon2id$"));
+    EXPECT_FALSE(IsLegacyScramble(""));
+}
+
+TEST(PasswordHash, AnUnlockReplacesTheOlderFormByAHash) {
+    MemorySettings s;
+    s.values[keys::Passwort] = "P^"; // "?i" in the older form
+    ReplaceOlderForm(s, "?i", "P^");
+    const std::string now = s.values[keys::Passwort];
+    EXPECT_EQ(now.rfind("$argon2id$", 0), 0u) << now;
+    EXPECT_TRUE(PasswordMatches("?i", now));
+    EXPECT_FALSE(PasswordMatches("P^", now));
+
+    // A hash already stored stays exactly as it is.
+    s.values[keys::Passwort] = StoredGeheim();
+    ReplaceOlderForm(s, "Geheim-42", StoredGeheim());
+    EXPECT_EQ(s.values[keys::Passwort], StoredGeheim());
 }

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 #include <set>
-#include <unistd.h>
 
 using namespace orvel;
 
@@ -54,7 +53,7 @@ class SaverRunTest : public ::testing::Test {
 protected:
     InitContext Context() {
         return {settings, NumberLocale{"."}, file,
-                [](const std::string& p) { return ::access(p.c_str(), F_OK) == 0; }, 7};
+                [](const std::string& p) { return test::PathExists(p); }, 7};
     }
     // What the run must have saved: the same start, then frames of the literal step.
     std::vector<ObjectRecord> Expected(int frames) {
@@ -116,7 +115,22 @@ TEST_F(SaverRunTest, ARefusedStartDrawsNothingAndWritesNothing) {
     EXPECT_EQ(host.pumps, 0);
     EXPECT_EQ(host.surface.presents, 0);
     EXPECT_FALSE(m.Running);
-    EXPECT_NE(::access(file.c_str(), F_OK), 0) << "nothing may be written";
+    EXPECT_FALSE(test::PathExists(file)) << "nothing may be written";
+}
+
+TEST_F(SaverRunTest, ARunThatMayNotSaveDrawsFromTheFileAndLeavesIt) {
+    settings.values[keys::Anzahl] = "6";
+    const std::vector<ObjectRecord> start = Expected(0);
+    ASSERT_EQ(SaveObjectFile(file, start, 6).status, FileStatus::Ok);
+    ModSCR m;
+    FakeHost host(m);
+    host.endAfterPump = 3;
+    SaverRun run(m, Context());
+    EXPECT_EQ(RunUntilStopped(run, host, Saving::DoNotSave), 0);
+    EXPECT_EQ(host.surface.presents, 3);
+    EXPECT_EQ(host.surface.items, 6 * 3);
+    EXPECT_TRUE(host.told.empty());
+    EXPECT_EQ(LoadObjectFile(file).objects, start); // the frames' table was not written
 }
 
 TEST_F(SaverRunTest, AFailedSaveIsToldAfterTheFrames) {

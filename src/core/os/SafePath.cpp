@@ -1,10 +1,17 @@
 #include "os/SafePath.h"
 
+#include "os/FileReplace.h"
+
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <deque>
 #include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
 #include <vector>
+
+#include <sys/types.h>
 
 namespace orvel::os {
 namespace {
@@ -143,6 +150,144 @@ int MissingFolderCause(const std::string& path) {
         const bool top = folder == "/" || folder == "." || end == 0;
         if (top || (p.status == ResolvedPath::Status::Failed && p.error != ENOENT)) return ENOENT;
     }
+}
+
+namespace {
+
+// The folders whose ancestors are the system's: the home folder of the password database
+// (resolved) and the session folder /run/user/UID.
+std::vector<std::string> SystemAncestorBases() {
+    std::vector<std::string> bases;
+    auto add = [&bases](const std::string& p) {
+        char real[PATH_MAX];
+        bases.push_back(::realpath(p.c_str(), real) ? std::string(real) : p);
+    };
+    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
+        add(pw->pw_dir);
+    add("/run/user/" + std::to_string(::geteuid()));
+    return bases;
+}
+
+bool AboveABase(const std::string& folder, const std::vector<std::string>& bases) {
+    const std::string prefix = folder == "/" ? folder : folder + "/";
+    for (const std::string& b : bases)
+        if (b != folder && b.compare(0, prefix.size(), prefix) == 0) return true;
+    return false;
+}
+
+bool OwnerTrusted(uid_t uid) {
+    return uid == ::geteuid() || uid == 0;
+}
+
+// A folder on the way: nobody but this user or root can add, rename or remove its entries,
+// or it is root's sticky folder, where only an entry's owner may rename or remove it.
+bool AncestorTrusted(const struct stat& st) {
+    if (!OwnerTrusted(st.st_uid)) return false;
+    return (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (st.st_uid == 0 && (st.st_mode & S_ISVTX));
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+    if (names.empty()) return "/";
+    std::string out;
+    for (const std::string& n : names) out += "/" + n;
+    return out;
+}
+
+} // namespace
+
+TrustedFolder OpenTrustedFolder(const std::string& path, bool create) {
+    TrustedFolder r;
+    auto fail = [](int error) {
+        TrustedFolder failed;
+        failed.error = error;
+        return failed;
+    };
+    auto untrusted = [](std::string culprit) {
+        TrustedFolder u;
+        u.status = TrustedFolder::Status::Untrusted;
+        u.culprit = std::move(culprit);
+        return u;
+    };
+    if (path.empty() || path[0] != '/') return fail(EINVAL);
+
+    const std::vector<std::string> bases = SystemAncestorBases();
+    const int walk = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    std::vector<std::string> reached; // the names from "/" to the current folder
+    UniqueFd cur(::open("/", walk));
+    if (!cur.Valid()) return fail(errno);
+    // Checks the current folder as one on the way; false: reached is the culprit.
+    auto passable = [&](int& error) {
+        struct stat st {};
+        if (::fstat(cur.Get(), &st) != 0) {
+            error = errno;
+            return true;
+        }
+        error = 0;
+        const std::string here = Joined(reached);
+        return AboveABase(here, bases) || AncestorTrusted(st);
+    };
+    int error = 0;
+    if (!passable(error)) return untrusted("/");
+    if (error) return fail(error);
+
+    const std::vector<std::string> first = Names(path);
+    std::deque<std::string> names(first.begin(), first.end());
+    int links = 0;
+    while (!names.empty()) {
+        const std::string name = std::move(names.front());
+        names.pop_front();
+        if (name == "..") {
+            UniqueFd up(::openat(cur.Get(), "..", walk));
+            if (!up.Valid()) return fail(errno);
+            cur = std::move(up);
+            if (!reached.empty()) reached.pop_back();
+        } else {
+            struct stat st {};
+            if (::fstatat(cur.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                if (errno != ENOENT || !create) return fail(errno);
+                if (::mkdirat(cur.Get(), name.c_str(), 0700) != 0 && errno != EEXIST)
+                    return fail(errno);
+                if (::fstatat(cur.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+                    return fail(errno);
+            }
+            if (S_ISLNK(st.st_mode)) {
+                std::vector<std::string> at = reached;
+                at.push_back(name);
+                if (!OwnerTrusted(st.st_uid)) return untrusted(Joined(at));
+                if (++links > kMaxLinks) return fail(ELOOP);
+                std::string target;
+                if (!ReadLinkAt(cur.Get(), name, static_cast<std::size_t>(st.st_size), target))
+                    return fail(errno);
+                if (target.empty()) return fail(ENOENT);
+                if (target[0] == '/') {
+                    UniqueFd root(::open("/", walk));
+                    if (!root.Valid()) return fail(errno);
+                    cur = std::move(root);
+                    reached.clear();
+                }
+                const std::vector<std::string> more = Names(target);
+                names.insert(names.begin(), more.begin(), more.end());
+                continue;
+            }
+            if (!S_ISDIR(st.st_mode)) return fail(ENOTDIR);
+            // O_NOFOLLOW: a link put in its place since the look above is not followed.
+            UniqueFd next(::openat(cur.Get(), name.c_str(), walk));
+            if (!next.Valid()) return fail(errno);
+            cur = std::move(next);
+            reached.push_back(name);
+        }
+        if (!passable(error)) return untrusted(Joined(reached));
+        if (error) return fail(error);
+    }
+
+    struct stat st {};
+    if (::fstat(cur.Get(), &st) != 0) return fail(errno);
+    if (st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return untrusted(Joined(reached));
+    r.fd.Reset(::openat(cur.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!r.fd.Valid()) return fail(errno);
+    r.status = TrustedFolder::Status::Ok;
+    return r;
 }
 
 } // namespace orvel::os

@@ -56,9 +56,27 @@ struct ResolvedPath {
 
 ResolvedPath ResolvePath(const std::string& path);
 
-// Why the folder of path is missing and cannot simply be made: the errno (EACCES, EROFS) that
-// the nearest existing folder above it gives for adding a name, or ENOENT when it would take
-// one.
-int MissingFolderCause(const std::string& path);
+// A folder that no other user can change, opened: every folder on the way to it belongs to
+// this process's effective user or to root and is writable by nobody else, except root's
+// sticky folders such as /tmp (there only an entry's owner may rename or remove it); the
+// folder itself belongs to this user and is writable by nobody else. What lies above the
+// user's home folder (the one the password database names) and above /run/user/UID is the
+// system's and is not looked at. Each folder is checked on the descriptor it was opened by,
+// one name at a time, so a folder renamed or swapped meanwhile is never the one checked. A
+// symbolic link on the way is followed only when it belongs to this user or to root.
+struct TrustedFolder {
+    enum class Status {
+        Ok,        // fd is the folder, open for reading
+        Untrusted, // culprit fails the rule above
+        Failed,    // error holds the errno of the failing call (ENOENT: missing, create not set)
+    };
+    Status status = Status::Failed;
+    int error = 0;
+    std::string culprit; // the folder or link that another user controls, as reached
+    UniqueFd fd;
+};
+
+// create: missing folders on the way are made, mode 0700.
+TrustedFolder OpenTrustedFolder(const std::string& path, bool create);
 
 } // namespace orvel::os

@@ -43,6 +43,41 @@ std::optional<long> WholeNumber(const std::string& text, long lo, long hi) {
 
 } // namespace
 
+bool IsHostLetterForm(const std::string& arg) {
+    if (arg.size() < 2 || (arg[0] != '-' && arg[0] != '/')) return false;
+    const char letter = arg[1];
+    if (!((letter >= 'a' && letter <= 'z') || (letter >= 'A' && letter <= 'Z'))) return false;
+    if (arg.size() == 2) return true;
+    if (arg[2] != ':' || arg.size() == 3) return false;
+    for (std::size_t i = 3; i < arg.size(); ++i)
+        if (arg[i] < '0' || arg[i] > '9') return false;
+    return true;
+}
+
+std::optional<HostLetterWindow> ReadHostLetterWindow(const std::vector<std::string>& args) {
+    if (args.empty() || args.size() > 2 || !IsHostLetterForm(args[0])) return std::nullopt;
+    const std::string& form = args[0];
+    std::string number;
+    if (form.size() > 2) {
+        if (args.size() != 1) return std::nullopt;
+        number = form.substr(3);
+    } else {
+        if (args.size() != 2) return std::nullopt;
+        number = args[1];
+    }
+    if (number.empty() || number.size() > 20) return std::nullopt;
+    unsigned long long value = 0;
+    for (const char c : number) {
+        if (c < '0' || c > '9') return std::nullopt;
+        const unsigned long long digit = static_cast<unsigned long long>(c - '0');
+        if (value > (~0ull - digit) / 10) return std::nullopt;
+        value = value * 10 + digit;
+    }
+    char letter = form[1];
+    if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
+    return HostLetterWindow{letter, value};
+}
+
 bool RunOverrides::Any() const {
     return count || mass || radius || lambda || timeStep || lines || rotate || thetaDegrees ||
            phiDegrees;
@@ -60,7 +95,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const bool option = arg.size() > 2 && arg[0] == '-';
+        // "-c:1234" is a Windows host's form of the letter "c", never an unknown option.
+        const bool option = arg.size() > 2 && arg[0] == '-' && !IsHostLetterForm(arg);
         if (!option && arg != "-h") {
             rest.push_back(arg);
             continue;

@@ -39,12 +39,25 @@ struct CommandLine {
     std::string error;                     // German, for Action::Error: names the option
 };
 
+// A Windows host's form of a mode letter: "/x", "-x", "/x:N" or "-x:N" (one letter of either
+// case, optionally a colon and a decimal number). Such an argument always goes to the letter
+// rule, whatever its letter.
+bool IsHostLetterForm(const std::string& arg);
+
+// The window that a Windows host names with its letter form: "/p 1234", "/p:1234", "-C:1234",
+// "/a 1234" (the whole command line; letter lower-cased). Nothing for any other command line.
+struct HostLetterWindow {
+    char letter;
+    unsigned long long window;
+};
+std::optional<HostLetterWindow> ReadHostLetterWindow(const std::vector<std::string>& args);
+
 // The hosts' options are read first: -root, -window-id ID, -display NAME, the per-run values
 // (-count N, -lines, ... -delay US, -fps), -h/-help/--help and --version, each also with two
 // dashes. Any of them except help, version and display makes the mode a run. Any other
-// argument of more than two characters that starts with "-" is an error. What is left (the
-// arguments that are no option or value) goes to the letter rule of ChooseMode when no run
-// option was given.
+// argument of more than two characters that starts with "-" and is no host letter form is an
+// error. What is left (the arguments that are no option or value) goes to the letter rule of
+// ChooseMode when no run option was given.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // What a run is asked to do, with the host's window settled.

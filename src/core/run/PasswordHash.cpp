@@ -28,7 +28,101 @@ bool ReadParameter(const std::string& text, std::size_t& pos, const char* name,
     return pos > start && (pos == text.size() || text[pos] < '0' || text[pos] > '9');
 }
 
+bool IsHashForm(const std::string& stored) {
+    return stored.rfind("$argon2", 0) == 0;
+}
+
+// Windows-1252's characters for the bytes 0x80..0x9f; the five bytes it leaves undefined
+// stand for the control characters of the same number, as Windows converts them.
+constexpr char32_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+char32_t Cp1252ToUnicode(unsigned char b) {
+    return b >= 0x80 && b < 0xa0 ? kCp1252High[b - 0x80] : char32_t{b};
+}
+
+std::optional<unsigned char> UnicodeToCp1252(char32_t c) {
+    if (c < 0x80 || (c >= 0xa0 && c < 0x100)) return static_cast<unsigned char>(c);
+    for (unsigned i = 0; i < 32; ++i)
+        if (kCp1252High[i] == c) return static_cast<unsigned char>(0x80 + i);
+    return std::nullopt;
+}
+
+// The code points of a UTF-8 text; nothing for a text that is not UTF-8.
+std::optional<std::u32string> DecodeUtf8(std::string_view text) {
+    static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+    std::u32string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t extra = 0;
+        if (lead >= 0x80) {
+            if ((lead >> 5) == 6)
+                extra = 1;
+            else if ((lead >> 4) == 14)
+                extra = 2;
+            else if ((lead >> 3) == 30)
+                extra = 3;
+            else
+                return std::nullopt;
+        }
+        if (text.size() - i <= extra) return std::nullopt;
+        char32_t c = extra == 0 ? lead : (lead & (0x3fu >> extra));
+        for (std::size_t k = 1; k <= extra; ++k) {
+            const auto cont = static_cast<unsigned char>(text[i + k]);
+            if ((cont >> 6) != 2) return std::nullopt;
+            c = (c << 6) | (cont & 0x3fu);
+        }
+        if (c < kLeast[extra] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return std::nullopt;
+        out += c;
+        i += extra + 1;
+    }
+    return out;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xc0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3f));
+    } else {
+        out += static_cast<char>(0xe0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (c & 0x3f));
+    }
+}
+
+constexpr unsigned kLegacyMultiplier = 171, kLegacyAddend = 59; // both odd: no byte maps to itself
+
 } // namespace
+
+std::optional<std::string> LegacyScrambledForm(std::string_view typed) {
+    const auto chars = DecodeUtf8(typed);
+    if (!chars) return std::nullopt;
+    std::string out;
+    for (const char32_t c : *chars) {
+        const auto code = UnicodeToCp1252(c);
+        if (!code) return std::nullopt;
+        const auto b =
+            static_cast<unsigned char>((*code * kLegacyMultiplier + kLegacyAddend) & 0xff);
+        AppendUtf8(out, Cp1252ToUnicode(b));
+    }
+    return out;
+}
+
+bool IsLegacyScramble(const std::string& stored) {
+    return !stored.empty() && !IsHashForm(stored);
+}
+
+void ReplaceOlderForm(SettingsStore& settings, std::string_view typed, const std::string& stored) {
+    if (!IsLegacyScramble(stored) || typed.empty()) return;
+    try {
+        WriteSetting(settings, keys::Passwort, ScramblePassword(typed));
+    } catch (const std::runtime_error&) {
+    }
+}
 
 std::string StoredHashProblem(const std::string& stored) {
     if (stored.empty()) return {};
@@ -72,6 +166,11 @@ std::string ScramblePassword(std::string_view typed) {
 bool PasswordMatches(std::string_view typed, const std::string& stored) {
     if (stored.empty()) return typed.empty();
     if (typed.empty()) return false;
+    if (IsLegacyScramble(stored)) {
+        const auto legacy = LegacyScrambledForm(typed);
+        return legacy && legacy->size() == stored.size() &&
+               sodium_memcmp(legacy->data(), stored.data(), stored.size()) == 0;
+    }
     // The verifier reads a C string: a stored text with an inner NUL is not one of ours.
     if (stored.size() >= crypto_pwhash_STRBYTES || stored.find('\0') != std::string::npos)
         return false;
