@@ -12,6 +12,7 @@ PACKAGES=(
   xvfb xauth xdotool x11-apps x11-utils imagemagick python3 openbox libxml2-utils
   locales fonts-dejavu-core
   dpkg-dev file lintian groff-base
+  xscreensaver
 )
 
 missing=()
