@@ -1,6 +1,7 @@
 #include "dialogs/frmAnzeige.h"
 #include "dialogs/frmOptionen.h"
 #include "dialogs/frmPWEingabe.h"
+#include "platform/DisplayProbe.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramPaths.h"
@@ -76,7 +77,18 @@ int main(int argc, char** argv) {
     static char* qtArgv[] = {argv[0], nullptr};
     // Drawing into a host's window needs no X connection of Qt's own: the run's connection is
     // the only one, so a lost server is seen (and the cloud saved) in one place.
-    if (request.hostWindow) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (request.hostWindow) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    } else {
+        // Qt ends a start without a display by an abort with its own English text; the
+        // program says it itself, and hands Qt the platform that answered.
+        const DisplayChoice display = ChooseDisplay(ProbeDisplays());
+        if (!display.error.empty()) {
+            std::fprintf(stderr, "OrvelBS: %s\n", display.error.c_str());
+            return 1;
+        }
+        if (!display.platform.empty()) ::setenv("QT_QPA_PLATFORM", display.platform.c_str(), 1);
+    }
     QApplication app(qtArgc, qtArgv);
     std::setlocale(LC_NUMERIC, "C"); // numbers go through NumberToText/TextToNumber only
     QTranslator qtGerman;

@@ -2,6 +2,7 @@
 // anything else is a problem with a message, never "no settings" (that would be no password).
 #include "state/SettingsFileCheck.h"
 
+#include "AsUser.h"
 #include "FreshFolder.h"
 
 #include <fcntl.h>
@@ -18,37 +19,9 @@ using namespace orvel;
 
 namespace {
 
-constexpr uid_t kUser = 41001;  // the user the checks run as, when the tests run as root
 constexpr uid_t kOther = 41002; // somebody else
 
-// The check as a user who is not root, so that modes mean what they mean to a user: in a
-// child that takes the user's id when the test runs as root.
-std::string AsUser(const std::function<std::string()>& check) {
-    if (::geteuid() != 0) return check();
-    int pipe[2];
-    if (::pipe(pipe) != 0) return "pipe failed";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipe[0]);
-        std::string out = "setuid failed";
-        if (::setgid(kUser) == 0 && ::setuid(kUser) == 0) out = check();
-        out = "=" + out;
-        [[maybe_unused]] const ssize_t n = ::write(pipe[1], out.data(), out.size());
-        ::_exit(0);
-    }
-    ::close(pipe[1]);
-    std::string got;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(pipe[0], buf, sizeof buf)) > 0;)
-        got.append(buf, static_cast<std::size_t>(n));
-    ::close(pipe[0]);
-    ::waitpid(child, nullptr, 0);
-    return got.empty() ? "no answer" : got.substr(1);
-}
-
-uid_t User() {
-    return ::geteuid() == 0 ? kUser : ::geteuid();
-}
+using test::AsUser;
 
 struct FileCase {
     const char* what;
@@ -60,9 +33,7 @@ struct FileCase {
 class SettingsFileCheckTest : public ::testing::TestWithParam<FileCase> {};
 
 void Own(const std::string& path, mode_t mode) {
-    ::chmod(path.c_str(), mode);
-    if (::geteuid() == 0) [[maybe_unused]]
-        int rc = ::lchown(path.c_str(), User(), User());
+    test::GiveToCheckUser(path, mode);
 }
 
 void WriteFile(const std::string& path, std::size_t size, mode_t mode) {

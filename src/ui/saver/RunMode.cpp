@@ -3,6 +3,7 @@
 #include "platform/Handoff.h"
 #include "platform/HostWindow.h"
 #include "platform/SignalStop.h"
+#include "run/DataFile.h"
 #include "run/SaverRun.h"
 #include "saver/ScreenSet.h"
 
@@ -139,6 +140,7 @@ int RunFrames(ModSCR& m, Services& services, QtRunHost host, Saving saving = Sav
     InitContext ctx{services.settings, services.locale, services.paths.RunDefaultDataFile(),
                     [&](const std::string& p) { return services.files.FileExists(p); }};
     ctx.dataFolder = services.paths.dataFolder;
+    ctx.saveTargetProblem = SaveTargetProblem;
     SaverRun run(m, std::move(ctx));
     if (saving == Saving::DoNotSave) return RunUntilStopped(run, host, saving);
     LiveRun live(run);

@@ -80,8 +80,15 @@ void ScreenSet::ScreenRemoved(QScreen* screen) {
 
 void ScreenSet::ShowOne(Entry& e) {
     e.window->Load(e.screen);
-    e.window->show();
-    e.window->raise();
+    // A Wayland client cannot place its windows or bypass the compositor: it asks for full
+    // screen on the window's own output, and the compositor sizes and stacks it. On X11 the
+    // unmanaged window covers its screen by its geometry alone.
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        e.window->showFullScreen();
+    } else {
+        e.window->show();
+        e.window->raise();
+    }
 }
 
 void ScreenSet::Show() {
