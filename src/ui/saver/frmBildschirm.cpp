@@ -126,14 +126,7 @@ void frmBildschirm::mouseMoveEvent(QMouseEvent* e) {
     const QPointF pos = e->position();
     const float x = static_cast<float>(pos.x() / width() * 2 - 1);
     const float y = static_cast<float>(pos.y() / height() * 2 - 1);
-    const double dx = static_cast<double>(x) - LastMouseX, dy = static_cast<double>(y) - LastMouseY;
-    const bool moved = dx * dx + dy * dy > 0;
-    const bool away = static_cast<double>(LastMouseX) * LastMouseX +
-                          static_cast<double>(LastMouseY) * LastMouseY >
-                      0;
-    if (moved && away) RequestStop();
-    LastMouseX = x;
-    LastMouseY = y;
+    if (mouse_.Moved(x, y)) RequestStop();
 }
 
 void frmBildschirm::closeEvent(QCloseEvent* e) {
