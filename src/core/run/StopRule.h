@@ -1,4 +1,8 @@
 #pragma once
+#include "state/ModSCR.h"
+#include "state/Settings.h"
+
+#include <functional>
 
 namespace orvel {
 
@@ -24,5 +28,10 @@ public:
 private:
     float lastX_ = 0, lastY_ = 0;
 };
+
+// A stop request (a key, a real movement, a close): with no password stored the run ends; with
+// one, ask shows the unlock question, which alone may end it. Without ask a protected run goes
+// on: nothing but the right password ends it.
+void RequestStop(ModSCR& m, SettingsStore& settings, const std::function<void()>& ask);
 
 } // namespace orvel

@@ -104,10 +104,7 @@ QWidget* frmBildschirm::OpenQuestion() const {
 
 void frmBildschirm::RequestStop() {
     if (OpenQuestion()) return; // asked already
-    const std::string stored = ReadSetting(services_.settings, keys::Passwort, std::string());
-    if (!PasswordIsSet(stored)) m_.Running = false;
-    // Without an unlock dialog nothing but the right password may end a protected run.
-    if (m_.Running && showUnlockDialog) showUnlockDialog();
+    orvel::RequestStop(m_, services_.settings, showUnlockDialog);
 }
 
 void frmBildschirm::keyPressEvent(QKeyEvent* e) {
