@@ -7,10 +7,12 @@
 //   win_helper suspend CLASS        sends WM_POWERBROADCAST with PBT_APMSUSPEND
 //   win_helper count CLASS          prints how many top-level windows of that class there are
 //   win_helper children HWND        prints "CLASS WIDTH HEIGHT" of each child window of HWND
+//   win_helper boxtext              prints the texts of the message box titled "OrvelBS"
 // Exit status 2: no window of that class.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
 #include <string>
 
@@ -66,6 +68,23 @@ int PrintChildren(HWND parent) {
     return 0;
 }
 
+// The texts of the message box (a dialog titled "OrvelBS"), UTF-8, a line each; 2 when none.
+int PrintBoxText() {
+    HWND box = FindWindowW(L"#32770", L"OrvelBS");
+    if (!box) return 2;
+    SetConsoleOutputCP(CP_UTF8);
+    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        wchar_t cls[64] = {}, text[2048] = {};
+        GetClassNameW(c, cls, 64);
+        if (_wcsicmp(cls, L"Static") != 0 || !GetWindowTextW(c, text, 2048)) continue;
+        char utf8[8192] = {};
+        WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
+        std::fwrite(utf8, 1, std::strlen(utf8), stdout);
+        std::fputc('\n', stdout);
+    }
+    return 0;
+}
+
 struct Count {
     const wchar_t* cls;
     int n = 0;
@@ -76,6 +95,7 @@ struct Count {
 int wmain(int argc, wchar_t** argv) {
     if (argc == 5 && std::wcscmp(argv[1], L"window") == 0)
         return MakeWindow(_wtoi(argv[2]), _wtoi(argv[3]), argv[4]);
+    if (argc == 2 && std::wcscmp(argv[1], L"boxtext") == 0) return PrintBoxText();
     if (argc == 3 && std::wcscmp(argv[1], L"children") == 0)
         return PrintChildren(reinterpret_cast<HWND>(static_cast<UINT_PTR>(_wtoi64(argv[2]))));
     if (argc != 3) return 64;
