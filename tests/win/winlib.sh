@@ -72,13 +72,27 @@ PY
     wine reg import "$(win_path "$E2E_DIR/settings.reg")" >/dev/null 2>&1 || e2e_fail "reg import"
 }
 
-# win_setting NAME: prints "TYPE VALUE" of one value of the program's key as `wine reg query`
-# shows it; returns 1 when there is none.
+# win_setting NAME: prints "TYPE VALUE" of one value of the program's key (REG_SZ text as it
+# is, other types as `reg export` writes them); returns 1 when there is none. Read from an
+# export, which is UTF-16 and so exact where the console's code page is not.
 win_setting() {
-    local line
-    line=$(wine reg query "$WIN_KEY" /v "$1" 2>/dev/null | tr -d '\r' | grep -E "^ +$1 +REG_")
-    [ -n "$line" ] || return 1
-    echo "$line" | sed -E "s/^ +$1 +//; s/ {4}/ /"
+    rm -f "$E2E_DIR/export.reg"
+    wine reg export "$WIN_KEY" "$(win_path "$E2E_DIR/export.reg")" /y >/dev/null 2>&1 || return 1
+    python3 - "$E2E_DIR/export.reg" "$1" <<'PY'
+import re, sys
+text = open(sys.argv[1], encoding="utf-16").read()
+for line in text.splitlines():
+    m = re.match(r'^"((?:[^"\\]|\\.)*)"=(.*)$', line)
+    if not m or m.group(1) != sys.argv[2]:
+        continue
+    v = m.group(2)
+    if v.startswith('"'):
+        print("REG_SZ " + re.sub(r'\\(.)', r'\1', v[1:-1]))
+    else:
+        print(v)
+    sys.exit(0)
+sys.exit(1)
+PY
 }
 
 # win_start ARGS...: the program of WIN_DIR (or $WIN_PROGRAM) under Wine, in the background.
