@@ -8,6 +8,7 @@
 //   win_helper count CLASS          prints how many top-level windows of that class there are
 //   win_helper children HWND        prints "CLASS WIDTH HEIGHT" of each child window of HWND
 //   win_helper boxtext              prints the texts of the message box titled "OrvelBS"
+//   win_helper hold FILE STOPFILE   holds FILE open without sharing until STOPFILE exists
 // Exit status 2: no window of that class.
 #include <windows.h>
 
@@ -85,6 +86,19 @@ int PrintBoxText() {
     return 0;
 }
 
+// Holds FILE open for reading and writing with no sharing, as another program may, until
+// STOPFILE exists; prints "held" once it holds it.
+int HoldFile(const wchar_t* file, const wchar_t* stopFile) {
+    HANDLE h =
+        CreateFileW(file, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return 1;
+    std::printf("held\n");
+    std::fflush(stdout);
+    while (GetFileAttributesW(stopFile) == INVALID_FILE_ATTRIBUTES) Sleep(50);
+    CloseHandle(h);
+    return 0;
+}
+
 struct Count {
     const wchar_t* cls;
     int n = 0;
@@ -96,6 +110,7 @@ int wmain(int argc, wchar_t** argv) {
     if (argc == 5 && std::wcscmp(argv[1], L"window") == 0)
         return MakeWindow(_wtoi(argv[2]), _wtoi(argv[3]), argv[4]);
     if (argc == 2 && std::wcscmp(argv[1], L"boxtext") == 0) return PrintBoxText();
+    if (argc == 4 && std::wcscmp(argv[1], L"hold") == 0) return HoldFile(argv[2], argv[3]);
     if (argc == 3 && std::wcscmp(argv[1], L"children") == 0)
         return PrintChildren(reinterpret_cast<HWND>(static_cast<UINT_PTR>(_wtoi64(argv[2]))));
     if (argc != 3) return 64;
