@@ -17,9 +17,10 @@ from there. It runs on its own full screen or inside a screen-saver host's
 window, and has a settings dialog, a position viewer and an optional unlock
 password. The user interface is German.")
 # The libraries come from the program itself. Qt's X11 and offscreen platform plugins, which
-# are loaded at run time, ship in libqt6gui6, a library the program links.
+# are loaded at run time, ship in libqt6gui6, a library the program links; its Wayland plugin
+# is a package of its own, recommended.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-dejavu-core, qt6-wayland")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
     GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

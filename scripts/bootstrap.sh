@@ -6,12 +6,13 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6test6 qt6-translations-l10n
-  libsodium-dev libhwy-dev libx11-dev
+  libsodium-dev libhwy-dev libx11-dev libxfixes-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xdotool x11-apps x11-utils imagemagick python3 openbox libxml2-utils
+  xvfb xauth xdotool x11-apps x11-utils imagemagick python3 openbox libxml2-utils
   locales fonts-dejavu-core
   dpkg-dev file lintian groff-base
+  weston qt6-wayland mate-screensaver desktop-file-utils dbus-daemon libglib2.0-bin
 )
 
 missing=()

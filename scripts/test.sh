@@ -19,7 +19,7 @@ TARGETS=test_fast_physics ./scripts/build.sh build-tsan -DORVEL_TSAN=ON -DORVEL_
 (cd build-tsan && ctest --output-on-failure -j "$jobs" -L unit -R '^(FastPhysics|WorkerPool)\.')
 
 # Short fuzz runs (label fuzz) from a clang build; ORVEL_FUZZ_SECONDS sets their length.
-TARGETS="fuzz_object_file fuzz_settings" ./scripts/build.sh build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DORVEL_FUZZ=ON \
+TARGETS="fuzz_object_file fuzz_settings fuzz_handoff_line" ./scripts/build.sh build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DORVEL_FUZZ=ON \
   -DORVEL_BUILD_TESTS=OFF -DORVEL_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DORVEL_FUZZ_SECONDS="${ORVEL_FUZZ_SECONDS:-60}"
 (cd build-fuzz && ctest --output-on-failure -j 2 -L fuzz)

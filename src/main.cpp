@@ -1,6 +1,7 @@
 #include "dialogs/frmAnzeige.h"
 #include "dialogs/frmOptionen.h"
 #include "dialogs/frmPWEingabe.h"
+#include "platform/DisplayProbe.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramPaths.h"
@@ -11,6 +12,7 @@
 #include "run/CommandLine.h"
 #include "run/Version.h"
 #include "saver/RunMode.h"
+#include "state/SettingsFileCheck.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -39,6 +41,13 @@ int main(int argc, char** argv) {
         break;
     }
     if (cl.display) ::setenv("DISPLAY", cl.display->c_str(), 1);
+    // Before anything (the program, Qt, the message bus) writes below the home folder.
+    if (const char* home = std::getenv("HOME")) {
+        if (const std::string problem = HomeFolderProblem(home); !problem.empty()) {
+            std::fprintf(stderr, "OrvelBS: %s\n", problem.c_str());
+            return 1;
+        }
+    }
 
     QCoreApplication::setOrganizationName(QStringLiteral("OrvelBS"));
     QCoreApplication::setApplicationName(QStringLiteral("OrvelBS"));
@@ -53,6 +62,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (lock == SingleInstance::Result::Held && !request.hostWindow) return 0;
+    // A copy that finds the lock held learns from it whether the holder takes its window.
+    if (lock == SingleInstance::Result::Acquired && cl.mode != Mode::None)
+        instance.SetRole(cl.mode != Mode::Run ? SingleInstance::Role::Dialog
+                         : request.hostWindow ? SingleInstance::Role::Host
+                                              : SingleInstance::Role::Screens);
 
     RealFileSystem files;
     const Mode mode = cl.mode;
@@ -63,7 +77,18 @@ int main(int argc, char** argv) {
     static char* qtArgv[] = {argv[0], nullptr};
     // Drawing into a host's window needs no X connection of Qt's own: the run's connection is
     // the only one, so a lost server is seen (and the cloud saved) in one place.
-    if (request.hostWindow) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (request.hostWindow) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    } else {
+        // Qt ends a start without a display by an abort with its own English text; the
+        // program says it itself, and hands Qt the platform that answered.
+        const DisplayChoice display = ChooseDisplay(ProbeDisplays());
+        if (!display.error.empty()) {
+            std::fprintf(stderr, "OrvelBS: %s\n", display.error.c_str());
+            return 1;
+        }
+        if (!display.platform.empty()) ::setenv("QT_QPA_PLATFORM", display.platform.c_str(), 1);
+    }
     QApplication app(qtArgc, qtArgv);
     std::setlocale(LC_NUMERIC, "C"); // numbers go through NumberToText/TextToNumber only
     QTranslator qtGerman;
@@ -80,6 +105,13 @@ int main(int argc, char** argv) {
                       saveDialog,
                       SystemNumberLocale(),
                       ProgramPaths::FromApplication()};
+    // A settings file that cannot be trusted or read is not "no settings": that would switch
+    // the password off. Nothing starts and nothing is stored.
+    if (const std::string problem = settings.Problem(); !problem.empty()) {
+        std::fprintf(stderr, "OrvelBS: %s\n", problem.c_str());
+        if (!request.hostWindow) messages.Warn(problem);
+        return 1;
+    }
     ModSCR m;
 
     switch (mode) {

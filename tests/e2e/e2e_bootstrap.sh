@@ -27,6 +27,6 @@ printf '#!%s\necho "sudo $*" >>"%s"\n' "$(command -v bash)" "$E2E_DIR/calls" >"$
 chmod +x "$FAKE/sudo"
 PATH="$FAKE" bash "$REPO/scripts/bootstrap.sh" >"$E2E_DIR/out" 2>"$E2E_DIR/err" ||
     e2e_fail "with sudo the bootstrap failed: $(cat "$E2E_DIR/err")"
-grep -q '^sudo env DEBIAN_FRONTEND=noninteractive apt-get install .*qt6-base-dev' "$E2E_DIR/calls" ||
+grep -Eq '^sudo env DEBIAN_FRONTEND=noninteractive apt-get( -o [^ ]+)* install .*qt6-base-dev' "$E2E_DIR/calls" ||
     e2e_fail "with sudo nothing was installed through it: $(cat "$E2E_DIR/calls")"
 echo "e2e_bootstrap: ok"

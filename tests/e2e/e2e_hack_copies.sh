@@ -48,39 +48,27 @@ PY
 
 # same IMAGE: the two windows show the same picture (the labels' corner aside) and a cloud.
 same() {
-    python3 - "$1" <<'PY'
-import subprocess, sys
-d = subprocess.run(["convert", sys.argv[1], "-alpha", "off", "-depth", "8", "rgb:-"],
-                   check=True, capture_output=True).stdout
-def px(x, y): i = 3 * (y * 800 + x); return d[i:i + 3]
-lit = diff = 0
-for y in range(240):
-    for x in range(320):
-        if x < 260 and y < 120:
-            continue
-        a, b = px(x, y), px(400 + x, 300 + y)
-        lit += a != b"\0\0\0"
-        diff += a != b
-print("lit", lit, "different", diff)
-sys.exit(0 if lit > 50 and diff == 0 else 1)
-PY
+    e2e_pixels cloud "$1" 0 0 320 240 --any-colour --min 0,0,0,0 --min-lit 50 \
+        --points "$E2E_DIR/a.points" >/dev/null &&
+        e2e_pixels cloud "$1" 400 300 320 240 --any-colour --min 0,0,0,0 --min-lit 50 \
+            --points "$E2E_DIR/b.points" >/dev/null &&
+        cmp -s "$E2E_DIR/a.points" "$E2E_DIR/b.points"
 }
+pair_same() { e2e_screenshot "$E2E_DIR/pair.png" && same "$E2E_DIR/pair.png"; }
 
+# Both windows black, the owner drawing into the first, then the second copy: it hands its
+# window to the owner, which draws the same cloud into both.
 start_pair() {
+    e2e_clear_window "$A"
+    e2e_clear_window "$B"
     XSCREENSAVER_WINDOW=$A e2e_start "$PROGRAM" -root
     OWNER=$E2E_PID
-    e2e_still_running "$OWNER" 1 || e2e_fail "the first copy ended"
+    e2e_wait_drawn owner 0 0 320 240 || e2e_fail "the first copy does not draw"
     XSCREENSAVER_WINDOW=$B e2e_start "$PROGRAM" -root
     SECOND=$E2E_PID
     SECOND_ERR="$E2E_DIR/run$((${#E2E_PIDS[@]} - 1)).err"
-    local i
-    for ((i = 0; i < 10; i++)); do
-        sleep 0.5
-        e2e_screenshot "$E2E_DIR/pair.png"
-        same "$E2E_DIR/pair.png" >"$E2E_DIR/same.log" && break
-    done
-    same "$E2E_DIR/pair.png" >>"$E2E_DIR/same.log" ||
-        e2e_fail "the two windows do not show the same cloud: $(tail -n 1 "$E2E_DIR/same.log")"
+    e2e_wait_until 30 pair_same ||
+        e2e_fail "the two windows do not show the same cloud ($(wc -l <"$E2E_DIR/a.points") and $(wc -l <"$E2E_DIR/b.points") points)"
     kill -0 "$SECOND" 2>/dev/null || e2e_fail "the second copy ended: $(cat "$SECOND_ERR")"
 }
 
@@ -88,7 +76,7 @@ start_pair() {
 start_pair
 saves 4 >"$E2E_DIR/saves" &
 watcher=$!
-until grep -q watching "$E2E_DIR/saves"; do sleep 0.05; done
+e2e_wait_until 30 grep -q watching "$E2E_DIR/saves" || e2e_fail "the save watcher does not start"
 kill -TERM "$OWNER" "$SECOND"
 e2e_wait_exit "$OWNER" 20
 [ "$E2E_STATUS" = 0 ] || e2e_fail "owner: exit status $E2E_STATUS"
@@ -104,15 +92,13 @@ kill -TERM "$OWNER"
 e2e_wait_exit "$OWNER" 20
 [ "$E2E_STATUS" = 0 ] || e2e_fail "owner alone: exit status $E2E_STATUS"
 by_owner=$(frames)
-sleep 2
+# It draws into its own window: the frame counter there moves on from the owner's last frame.
+e2e_screenshot "$E2E_DIR/taken-0.png"
+E2E_WAIT_DRAWN=60 e2e_wait_change "$E2E_DIR/taken-0.png" taken-1 400 300 200 60 ||
+    e2e_fail "the second copy does not draw after taking over: $(cat "$SECOND_ERR")"
+e2e_wait_change "$E2E_DIR/taken-1.png" taken-2 400 300 200 60 ||
+    e2e_fail "the second copy draws only once after taking over"
 kill -0 "$SECOND" 2>/dev/null || e2e_fail "the second copy did not take over: $(cat "$SECOND_ERR")"
-# It draws into its own window: the frame counter there moves on.
-e2e_screenshot "$E2E_DIR/taken-1.png"
-sleep 1
-e2e_screenshot "$E2E_DIR/taken-2.png"
-changed=$(convert "$E2E_DIR/taken-1.png" "$E2E_DIR/taken-2.png" -crop 200x60+400+300 \
-    -compose difference -composite -threshold 0 -format '%[fx:mean*w*h]' info:)
-[ "${changed%.*}" -gt 0 ] || e2e_fail "the second copy does not draw after taking over"
 kill -TERM "$SECOND"
 e2e_wait_exit "$SECOND" 20
 [ "$E2E_STATUS" = 0 ] || e2e_fail "second copy after taking over: exit status $E2E_STATUS"

@@ -7,7 +7,6 @@
 source "${ORVEL_E2E_LIB:-$(dirname "$0")/lib.sh}"
 PROGRAM=$1
 [ -x "$PROGRAM" ] || { echo "usage: $0 PATH_TO_OrvelBS" >&2; exit 2; }
-MAKE_WINDOW=${ORVEL_MAKE_WINDOW:?ORVEL_MAKE_WINDOW names the window helper}
 e2e_init
 e2e_start_xvfb 640x480x24
 unset XSCREENSAVER_WINDOW
@@ -16,26 +15,9 @@ DATA="$E2E_DIR/wolke.dat"
 e2e_write_settings "Datei=$DATA" "Anzahl=300" "Radius=1E+11" "Masse=1" "Zeit=1E-30" \
     "rotieren=False" "Linien=False" "Theta=0" "Phi=0"
 
-# bodies IMAGE: how many lit pixels the 640x480 screen shows outside the labels' corner.
-bodies() {
-    convert "$1" -alpha off -depth 8 rgb:- | python3 -c '
-import sys
-d = sys.stdin.buffer.read()
-print(sum(1 for i in range(0, len(d), 3)
-          if d[i:i + 3] != b"\0\0\0" and not ((i // 3) % 640 < 260 and (i // 3) // 640 < 120)))'
-}
-
 helper() { # X Y W H: starts the stand-in daemon window, sets HOST and HELPER
-    e2e_start "$MAKE_WINDOW" "$@"
-    HELPER=$E2E_PID
-    local out="$E2E_DIR/run$((${#E2E_PIDS[@]} - 1)).out" i
-    HOST=""
-    for ((i = 0; i < 100; i++)); do
-        HOST=$(head -n 1 "$out")
-        [ -n "$HOST" ] && return 0
-        sleep 0.1
-    done
-    e2e_fail "the helper made no window"
+    HOST=$(e2e_host_window "$@") || e2e_fail "the helper made no window"
+    HELPER=$(e2e_host_pid "$HOST")
 }
 
 wait_saved() { # PID INODE_BEFORE WHAT
@@ -47,15 +29,11 @@ wait_saved() { # PID INODE_BEFORE WHAT
 
 # -root with no daemon window: the root window shows the cloud; no window of its own. The
 # display comes as -display, as hosts may pass it.
+e2e_watch_maps
 e2e_start env -u DISPLAY "$PROGRAM" -display "$DISPLAY" -root
 SAVER=$E2E_PID
-for ((i = 0; i < 20; i++)); do
-    sleep 0.5
-    e2e_screenshot "$E2E_DIR/root.png"
-    [ "$(bodies "$E2E_DIR/root.png")" -gt 50 ] && break
-done
-[ "$(bodies "$E2E_DIR/root.png")" -gt 50 ] || e2e_fail "-root drew nothing into the root window"
-[ -z "$(xdotool search --name '^OrvelBS$' 2>/dev/null)" ] || e2e_fail "-root opened a window"
+E2E_WAIT_DRAWN=60 e2e_wait_lit root 50 || e2e_fail "-root drew nothing into the root window"
+[ -z "$(e2e_mapped)" ] || e2e_fail "-root opened a window: $(e2e_mapped)"
 kill -TERM "$SAVER"
 e2e_wait_exit "$SAVER" 20
 [ "$E2E_STATUS" = 0 ] || e2e_fail "-root: exit status $E2E_STATUS"
@@ -76,17 +54,18 @@ helper 0 0 320 240
 inode=$(stat -c %i "$DATA")
 XSCREENSAVER_WINDOW=$HOST e2e_start "$PROGRAM" -root
 SAVER=$E2E_PID
-e2e_still_running "$SAVER" 1.5 || e2e_fail "no run in the small window"
+e2e_wait_drawn small 0 0 320 240 || e2e_fail "no run in the small window"
 xdotool windowsize "$HOST" 32767 32767
 wait_saved "$SAVER" "$inode" "window grown too large"
 grep -q "zu groß" "$E2E_DIR/run$((${#E2E_PIDS[@]} - 1)).err" || e2e_fail "grown window: no word why"
 xdotool windowsize "$HOST" 320 240
+e2e_clear_window "$HOST"
 
 # The X server goes away mid-run: the table is saved all the same.
 inode=$(stat -c %i "$DATA")
 XSCREENSAVER_WINDOW=$HOST e2e_start "$PROGRAM" -root
 SAVER=$E2E_PID
-e2e_still_running "$SAVER" 1.5 || e2e_fail "no run before the server went"
+e2e_wait_drawn again 0 0 320 240 || e2e_fail "no run before the server went"
 kill -KILL "$E2E_XVFB_PID"
 wait "$E2E_XVFB_PID" 2>/dev/null
 E2E_XVFB_PID=""

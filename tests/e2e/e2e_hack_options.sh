@@ -14,18 +14,35 @@ export XSCREENSAVER_WINDOW=$HOST
 DATA="$E2E_DIR/wolke.dat"
 CONF="$XDG_CONFIG_HOME/OrvelBS/OrvelBS.conf"
 
-# run_for SECONDS ARGS...: a run in the host window, ended by SIGTERM; the settings file
-# must come out as it went in.
+# start_drawn NAME ARGS...: a run in the host window, black beforehand; returns once the run
+# has drawn its first frame there (its screenshot in NAME.png), with the run's pid in $pid.
+start_drawn() {
+    local name=$1
+    shift
+    e2e_clear_window "$HOST"
+    e2e_start "$PROGRAM" -root "$@"
+    pid=$E2E_PID
+    e2e_wait_drawn "$name" 0 0 400 300 ||
+        e2e_fail "'$*' drew nothing: $(cat "$E2E_DIR/run$((${#E2E_PIDS[@]} - 1)).err")"
+}
+
+# stop PID WHAT: SIGTERM to a run that must still be going; it ends with 0.
+stop() {
+    kill -0 "$1" 2>/dev/null || e2e_fail "'$2' ended early: $(cat "$E2E_DIR/run$((${#E2E_PIDS[@]} - 1)).err")"
+    kill -TERM "$1"
+    e2e_wait_exit "$1" 60
+    [ "$E2E_STATUS" = 0 ] || e2e_fail "'$2': exit status $E2E_STATUS"
+}
+
+# run_for SECONDS ARGS...: a run in the host window held SECONDS after its first frame, ended
+# by SIGTERM; the settings file must come out as it went in.
 run_for() {
     local seconds=$1 sum
     shift
     sum=$(md5sum <"$CONF")
-    e2e_start "$PROGRAM" -root "$@"
-    local pid=$E2E_PID
-    e2e_still_running "$pid" "$seconds" || e2e_fail "'$*' ended early: $(cat "$E2E_DIR/run$((${#E2E_PIDS[@]} - 1)).err")"
-    kill -TERM "$pid"
-    e2e_wait_exit "$pid" 60
-    [ "$E2E_STATUS" = 0 ] || e2e_fail "'$*': exit status $E2E_STATUS"
+    start_drawn run "$@"
+    sleep "$seconds"
+    stop "$pid" "$*"
     [ "$(md5sum <"$CONF")" = "$sum" ] || e2e_fail "'$*' wrote to the settings file"
 }
 
@@ -67,22 +84,12 @@ run_for 1.5 -delay 250000
 records "1 <= round(rows[0][0]) <= 12" "-delay 250000"
 
 # What the window shows: lit pixels outside the labels' corner of the 400 x 300 window.
-lit() {
-    convert "$1" -crop 400x300+0+0 -alpha off -depth 8 rgb:- | python3 -c '
-import sys
-d = sys.stdin.buffer.read()
-print(sum(1 for i in range(0, len(d), 3)
-          if d[i:i + 3] != b"\0\0\0" and not ((i // 3) % 400 < 260 and (i // 3) // 400 < 120)))'
-}
-shot() { # NAME SECONDS ARGS...: a screenshot of the window after SECONDS of a run
-    local name=$1 seconds=$2
-    shift 2
-    e2e_start "$PROGRAM" -root "$@"
-    local pid=$E2E_PID
-    sleep "$seconds"
-    e2e_screenshot "$E2E_DIR/$name.png"
-    kill -TERM "$pid"
-    e2e_wait_exit "$pid" 30
+lit() { e2e_lit_pixels "$1" 0 0 400 300; }
+shot() { # NAME ARGS...: a screenshot of the window once the run has drawn
+    local name=$1
+    shift
+    start_drawn "$name" "$@"
+    stop "$pid" "$*"
 }
 python3 - "$DATA" <<'PY'
 import random, struct, sys
@@ -95,79 +102,63 @@ with open(sys.argv[1], "wb") as f:
 PY
 e2e_write_settings "Datei=$DATA" "Masse=0" "Zeit=1E-30" "rotieren=False" "Linien=False" \
     "Theta=0" "Phi=0"
-shot points 1.5
-shot lines 1.5 -lines
+shot points
+shot lines -lines
 [ "$(lit "$E2E_DIR/lines.png")" -gt $((3 * $(lit "$E2E_DIR/points.png"))) ] ||
     e2e_fail "-lines draws no lines ($(lit "$E2E_DIR/lines.png") against $(lit "$E2E_DIR/points.png") lit pixels)"
-shot turned 1.5 -theta 90 -phi 30
-convert "$E2E_DIR/points.png" "$E2E_DIR/turned.png" -crop 400x300+0+0 -compose difference \
-    -composite -threshold 0 -format '%[fx:mean*w*h]' info: >"$E2E_DIR/diff" 2>/dev/null
-[ "$(cut -d. -f1 <"$E2E_DIR/diff")" -gt 100 ] || e2e_fail "-theta/-phi do not turn the view"
+shot turned -theta 90 -phi 30
+[ "$(e2e_diff_pixels "$E2E_DIR/points.png" "$E2E_DIR/turned.png" 0 0 400 300)" -gt 100 ] ||
+    e2e_fail "-theta/-phi do not turn the view"
 # -fps: the rate in the bottom-left corner, where nothing shows without it.
-corner() { # IMAGE: white pixels in the window's bottom-left 200 x 40
-    convert "$1" -crop 200x40+0+260 -alpha off -depth 8 rgb:- | python3 -c '
-import sys
-d = sys.stdin.buffer.read()
-print(sum(1 for i in range(0, len(d), 3) if d[i:i + 3] == b"\xff\xff\xff"))'
-}
-shot rate 2.5 -fps
-[ "$(corner "$E2E_DIR/rate.png")" -gt 30 ] || e2e_fail "-fps shows no rate"
+corner() { e2e_pixels white "$1" 0 260 200 40; } # IMAGE: white pixels in the bottom-left 200 x 40
+start_drawn rate-first -fps
+E2E_WAIT_DRAWN=60 e2e_wait_until 60 eval 'e2e_screenshot "$E2E_DIR/rate.png" && [ "$(corner "$E2E_DIR/rate.png")" -gt 30 ]' ||
+    e2e_fail "-fps shows no rate"
+stop "$pid" -fps
 [ "$(corner "$E2E_DIR/points.png")" = 0 ] || e2e_fail "a rate shows without -fps"
-# -rotate turns a still cloud from frame to frame; -no-rotate keeps it.
+# -rotate turns a still cloud from frame to frame; -no-rotate keeps it. The frame number in
+# the labels' corner shows that frames were drawn between the two looks.
 for mode in rotate no-rotate; do
-    e2e_start "$PROGRAM" -root "-$mode" -delay 50000
-    pid=$E2E_PID
-    sleep 1
-    e2e_screenshot "$E2E_DIR/$mode-1.png"
+    start_drawn "$mode-1" "-$mode" -delay 50000
     sleep 0.5
-    e2e_screenshot "$E2E_DIR/$mode-2.png"
-    kill -TERM "$pid"
-    e2e_wait_exit "$pid" 30
-    convert "$E2E_DIR/$mode-1.png" "$E2E_DIR/$mode-2.png" -crop 140x180+260+120 \
-        -compose difference -composite -threshold 0 -format '%[fx:mean*w*h]' info: \
-        >"$E2E_DIR/$mode.diff" 2>/dev/null
+    e2e_wait_change "$E2E_DIR/$mode-1.png" "$mode-2" 0 0 260 120 ||
+        e2e_fail "-$mode: no frame drawn after the first"
+    stop "$pid" "-$mode"
+    e2e_diff_pixels "$E2E_DIR/$mode-1.png" "$E2E_DIR/$mode-2.png" 260 120 140 180 >"$E2E_DIR/$mode.diff"
 done
-[ "$(cut -d. -f1 <"$E2E_DIR/rotate.diff")" -gt 0 ] || e2e_fail "-rotate does not turn the view"
-[ "$(cut -d. -f1 <"$E2E_DIR/no-rotate.diff")" = 0 ] || e2e_fail "-no-rotate turns the view"
+[ "$(cat "$E2E_DIR/rotate.diff")" -gt 0 ] || e2e_fail "-rotate does not turn the view"
+[ "$(cat "$E2E_DIR/no-rotate.diff")" = 0 ] || e2e_fail "-no-rotate turns the view"
 
 # The paced hack at N = 100 with the default delay: CPU time from /proc over 5 s.
 e2e_write_settings "Datei=$DATA" "Anzahl=100" "Masse=5E+25" "Radius=1E+11" "Zeit=1" \
     "rotieren=True" "Linien=True"
 rm -f "$DATA"
-e2e_start "$PROGRAM" -root
-pid=$E2E_PID
-sleep 1
+start_drawn paced
 c0=$(awk '{print $14 + $15}' "/proc/$pid/stat")
 sleep 5
 c1=$(awk '{print $14 + $15}' "/proc/$pid/stat")
 hz=$(getconf CLK_TCK)
 e2e_log "paced hack at N = 100: $((c1 - c0)) ticks of $hz per second over 5 s"
 [ $((c1 - c0)) -lt $((5 * hz / 4)) ] || e2e_fail "the paced hack used $((c1 - c0)) ticks in 5 s"
-kill -TERM "$pid"
-e2e_wait_exit "$pid" 30
+stop "$pid" paced
 
 # Restart as a daemon cycles its hacks: SIGTERM, and the next copy at once.
 e2e_write_settings "Datei=$DATA" "Anzahl=20000" "Masse=5E+25" "Radius=1E+11" "Zeit=1" \
     "rotieren=True" "Linien=False"
 rm -f "$DATA"
-e2e_start "$PROGRAM" -root
-old=$E2E_PID
-e2e_still_running "$old" 3 || e2e_fail "the first copy at N = 20000 ended"
+start_drawn first
+old=$pid
 kill -TERM "$old"
 e2e_start "$PROGRAM" -root
 new=$E2E_PID
 e2e_wait_exit "$old" 30
 [ "$E2E_STATUS" = 0 ] || e2e_fail "the first copy: exit status $E2E_STATUS"
-e2e_still_running "$new" 6 || e2e_fail "the next copy gave up: $(cat "$E2E_DIR/run$((${#E2E_PIDS[@]} - 1)).err")"
-# It draws: the turning view changes the window from one look to the next.
-e2e_screenshot "$E2E_DIR/next-1.png"
-sleep 2
-e2e_screenshot "$E2E_DIR/next-2.png"
-convert "$E2E_DIR/next-1.png" "$E2E_DIR/next-2.png" -crop 400x300+0+0 -compose difference \
-    -composite -threshold 0 -format '%[fx:mean*w*h]' info: >"$E2E_DIR/next.diff" 2>/dev/null
-[ "$(cut -d. -f1 <"$E2E_DIR/next.diff")" -gt 100 ] || e2e_fail "the next copy does not draw"
-kill -TERM "$new"
-e2e_wait_exit "$new" 60
-[ "$E2E_STATUS" = 0 ] || e2e_fail "the next copy: exit status $E2E_STATUS"
+# The next copy draws (what shows changes from the first copy's last frame), and goes on: the
+# turning view changes the window from one look to the next.
+e2e_screenshot "$E2E_DIR/last-of-first.png"
+E2E_WAIT_DRAWN=60 e2e_wait_change "$E2E_DIR/last-of-first.png" next-1 0 0 400 300 100 ||
+    e2e_fail "the next copy does not draw: $(cat "$E2E_DIR/run$((${#E2E_PIDS[@]} - 1)).err")"
+e2e_wait_change "$E2E_DIR/next-1.png" next-2 0 0 400 300 100 || e2e_fail "the next copy draws only once"
+stop "$new" "the next copy"
 [ "$(stat -c %s "$DATA")" = $((20000 * 48)) ] || e2e_fail "the next copy did not save"
 echo "e2e_hack_options: ok"

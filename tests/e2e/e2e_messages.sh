@@ -6,25 +6,19 @@
 # them: standard error.
 source "${ORVEL_E2E_LIB:-$(dirname "$0")/lib.sh}"
 prog=$1
-MAKE_WINDOW=${ORVEL_MAKE_WINDOW:?ORVEL_MAKE_WINDOW names the window helper}
 e2e_init
 e2e_start_xvfb 1280x800x24
 
-e2e_start "$MAKE_WINDOW" 0 0 320 240
-helper_out="$E2E_DIR/run0.out"
-for ((i = 0; i < 100; i++)); do
-    host=$(head -n 1 "$helper_out")
-    [ -n "$host" ] && break
-    sleep 0.1
-done
-[ -n "$host" ] || e2e_fail "the helper made no window"
+host=$(e2e_host_window 0 0 320 240) || e2e_fail "the helper made no window"
 
-# host_run NAME EXPECTED_STATUS: one run into the helper's window, ended by SIGTERM after a
-# second (unless it ends by itself); its standard error in $err.
+# host_run NAME EXPECTED_STATUS: one run into the helper's window, ended by SIGTERM once it
+# has drawn (unless it ends by itself first); its standard error in $err.
+drawn_or_ended() { ! kill -0 "$1" 2>/dev/null || e2e_shot_drawn host 0 0 320 240; }
 host_run() {
+    e2e_clear_window "$host"
     XSCREENSAVER_WINDOW=$host e2e_start "$prog" /s
     local pid=$E2E_PID
-    sleep 1
+    e2e_wait_until 60 drawn_or_ended "$pid" || e2e_fail "$1: neither drawn nor ended"
     kill -TERM "$pid" 2>/dev/null
     e2e_wait_exit "$pid" 30
     [ "$E2E_STATUS" -eq "$2" ] || e2e_fail "$1: status $E2E_STATUS, not $2"
@@ -49,7 +43,7 @@ if chattr +i "$XDG_DATA_HOME/OrvelBS" 2>/dev/null || { [ "$(id -u)" -ne 0 ] && c
     grep -q "kann nicht angelegt werden" "$err" || e2e_fail "data_folder: $(cat "$err")"
     echo "data_folder: $(cat "$err")"
 else
-    echo "SKIP data_folder: chattr +i not supported here and root ignores chmod"
+    e2e_skip_case data_folder "chattr +i not supported here and root ignores chmod"
 fi
 
 # 3. A setting of a million characters: quoted cut on standard error...
@@ -68,3 +62,4 @@ xdotool windowfocus --sync "$box" key Return 2>/dev/null
 e2e_wait_exit "$pid" 30
 [ "$E2E_STATUS" -eq 1 ] || e2e_fail "huge_value: box run status $E2E_STATUS"
 echo "huge_value: box ${w}x${h}"
+e2e_done "e2e_messages: ok"

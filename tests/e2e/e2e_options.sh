@@ -63,36 +63,47 @@ SHARED="$E2E_DIR/shared-runtime"
 mkdir -m 0700 "$SHARED"
 chown 65534:65534 "$SHARED" 2>/dev/null || chmod 0777 "$SHARED" # not ours, or open to all
 XDG_RUNTIME_DIR=$SHARED e2e_start "$PROGRAM" /s
-e2e_wait_window OrvelBS 20 >/dev/null || e2e_fail "no saver with a foreign runtime folder"
+e2e_wait_pid_window "$E2E_PID" OrvelBS >/dev/null || e2e_fail "no saver with a foreign runtime folder"
 [ -e "$XDG_CACHE_HOME/OrvelBS/OrvelBS.lock" ] || e2e_fail "the lock is not in the private folder"
 [ "$(stat -c %a "$XDG_CACHE_HOME/OrvelBS")" = 700 ] || e2e_fail "the private folder is not 0700"
 [ -z "$(ls -A "$SHARED")" ] || e2e_fail "something was written into the foreign folder"
 # A second copy finds that lock held and ends silently, as every second instance does.
 XDG_RUNTIME_DIR=$SHARED e2e_start "$PROGRAM" /s
 second=$E2E_PID
-e2e_wait_exit "$second" 10
+e2e_wait_exit "$second" 30
 [ "$E2E_STATUS" = 0 ] || e2e_fail "second instance: status $E2E_STATUS"
-# A copy for a host's window waits for the lock (the holder might be saving) and, as this
-# holder takes no windows, gives up after 5 s and says why.
+# A copy for a host's window beside it cannot hand its window to a saver on its own windows:
+# it draws the window on its own at once, says so, and writes nothing (a host would restart
+# a copy that ends).
 XDG_RUNTIME_DIR=$SHARED e2e_start env -u XSCREENSAVER_WINDOW "$PROGRAM" -root
-started=$(date +%s)
-e2e_wait_exit "$E2E_PID" 20
-[ "$E2E_STATUS" = 1 ] || e2e_fail "host copy beside a full-screen saver: status $E2E_STATUS"
-[ $(($(date +%s) - started)) -ge 4 ] || e2e_fail "the host copy did not wait for the lock"
-grep -q "5 s" "$E2E_DIR/run$((${#E2E_PIDS[@]} - 1)).err" || e2e_fail "the host copy gave no reason"
+host_copy=$E2E_PID
+host_err="$E2E_DIR/run$((${#E2E_PIDS[@]} - 1)).err"
+for ((i = 0; i < 100; i++)); do
+    grep -q "ohne die Wolke zu speichern" "$host_err" && break
+    kill -0 "$host_copy" 2>/dev/null || break
+    sleep 0.1
+done
+grep -q "eigenen Fenstern" "$host_err" || e2e_fail "the host copy gave no reason: $(cat "$host_err")"
+kill -0 "$host_copy" 2>/dev/null || e2e_fail "the host copy ended: $(cat "$host_err")"
+data_inode=$(stat -c %i "$DATA")
+kill -TERM "$host_copy"
+e2e_wait_exit "$host_copy" 20
+[ "$E2E_STATUS" = 0 ] || e2e_fail "host copy beside a full-screen saver: status $E2E_STATUS"
+[ "$(stat -c %i "$DATA")" = "$data_inode" ] || e2e_fail "the host copy wrote the object file"
 kill -0 "${E2E_PIDS[0]}" 2>/dev/null || e2e_fail "the full-screen saver ended"
 xdotool key space
 e2e_wait_exit "${E2E_PIDS[0]}" 20 || e2e_fail "the saver ended with $E2E_STATUS"
 
 # No folder of the user's can take the lock: a German message and status 1, nothing run.
 : >"$E2E_DIR/plainfile"
+e2e_watch_maps
 for runtime in "$E2E_DIR/plainfile/run" "$SHARED"; do
     XDG_RUNTIME_DIR=$runtime XDG_CACHE_HOME="$E2E_DIR/plainfile/cache" \
         e2e_start "$PROGRAM" /s
-    e2e_wait_exit "$E2E_PID" 10
+    e2e_wait_exit "$E2E_PID" 30
     [ "$E2E_STATUS" = 1 ] || e2e_fail "no lock possible ($runtime): status $E2E_STATUS"
     grep -q "Sperrdatei" "$E2E_DIR/run$((${#E2E_PIDS[@]} - 1)).err" ||
         e2e_fail "no lock possible: no word why"
 done
-xdotool search --name '^OrvelBS$' >/dev/null 2>&1 && e2e_fail "a window appeared without a lock"
+[ -z "$(e2e_mapped)" ] || e2e_fail "a window appeared without a lock"
 echo "e2e_options: ok"

@@ -6,7 +6,7 @@
 source "${ORVEL_E2E_LIB:-$(dirname "$0")/lib.sh}"
 BUILD=${ORVEL_BUILD_DIR:?ORVEL_BUILD_DIR names the build folder}
 e2e_init
-for tool in cpack dpkg-deb lintian groff; do
+for tool in cpack dpkg-deb lintian groff desktop-file-validate; do
     command -v "$tool" >/dev/null || e2e_fail "$tool is missing (scripts/bootstrap.sh installs it)"
 done
 
@@ -24,6 +24,9 @@ DEPENDS=$(dpkg-deb -f "$DEB" Depends)
 for dep in libc6 libqt6gui6 libqt6widgets6 libsodium23 libx11-6; do
     [[ ",$DEPENDS," =~ [,\ ]$dep[\ ,] ]] || e2e_fail "Depends lacks $dep: $DEPENDS"
 done
+# Qt's Wayland plugin is a package of its own; without it the program runs on X only.
+RECOMMENDS=$(dpkg-deb -f "$DEB" Recommends)
+[[ ",$RECOMMENDS," =~ [,\ ]qt6-wayland[\ ,] ]] || e2e_fail "Recommends lacks qt6-wayland: $RECOMMENDS"
 
 # The file list, exactly.
 dpkg-deb -c "$DEB" | awk '{ p = $6; for (i = 7; i <= NF; i++) p = p " " $i; print p }' |
@@ -91,6 +94,12 @@ ARG=$(sed -n 's/.*<command arg="\([^"]*\)".*/\1/p' "$ROOT/usr/share/xscreensaver
 ENTRY="$ROOT/usr/share/applications/screensavers/orvelbs.desktop"
 grep -qx "Exec=OrvelBS $ARG" "$ENTRY" || e2e_fail "the desktops' entry does not start \"OrvelBS $ARG\""
 grep -qx 'TryExec=OrvelBS' "$ENTRY" || e2e_fail "the desktops' entry has no TryExec"
+# Clean before the validator (its hint that a saver has no main menu category is left out:
+# a saver belongs in no menu).
+for entry in "$ENTRY" "$ROOT/usr/share/applications/orvelbs-einstellungen.desktop"; do
+    desktop-file-validate --no-hints "$entry" >"$E2E_DIR/validate.log" 2>&1 &&
+        [ ! -s "$E2E_DIR/validate.log" ] || e2e_fail "desktop-file-validate: $(cat "$E2E_DIR/validate.log")"
+done
 (cd "$ROOT" && find . -printf '%p %s %m\n' | sort) >"$E2E_DIR/before"
 e2e_start_xvfb 640x480x24
 e2e_write_settings Anzahl=40
@@ -109,4 +118,18 @@ DATA="$XDG_DATA_HOME/OrvelBS/OrvelBS/OrvelBS.dat"
 [ "$(stat -c %s "$DATA" 2>/dev/null)" = $((40 * 48)) ] || e2e_fail "the cloud was not saved to $DATA"
 (cd "$ROOT" && find . -printf '%p %s %m\n' | sort) >"$E2E_DIR/after"
 diff "$E2E_DIR/before" "$E2E_DIR/after" >&2 || e2e_fail "the run changed the installed tree"
+# MATE's screen-saver daemon, for real: it finds the entry through its menu of savers (the
+# unpacked tree in XDG_DATA_DIRS) and, once activated, starts the entry's command.
+if [ "$(id -u)" -ne 0 ] || ! unshare --mount true 2>/dev/null; then
+    echo "SKIP mate-screensaver: its saver folder can be replaced only by root in a mount namespace"
+else
+    for tool in mate-screensaver mate-screensaver-command dbus-run-session gsettings; do
+        command -v "$tool" >/dev/null || e2e_fail "$tool is missing (scripts/bootstrap.sh installs it)"
+    done
+    timeout 120 unshare --mount --propagation private bash "$(dirname "$0")/helpers/mate_saver.sh" \
+        "$BIN" "$ROOT/usr/share" "$E2E_DIR" >"$E2E_DIR/mate.out" 2>&1
+    grep -a -q "Setting command for job: 'OrvelBS -root'" "$E2E_DIR/mate.log" ||
+        e2e_fail "mate-screensaver does not take the entry: $(grep -a -i 'theme\|command' "$E2E_DIR/mate.log" | head -n 5)"
+    [ -s "$E2E_DIR/started" ] || e2e_fail "mate-screensaver did not start OrvelBS -root: $(tail -n 5 "$E2E_DIR/mate.out")"
+fi
 echo "e2e_package: ok"

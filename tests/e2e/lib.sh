@@ -11,8 +11,34 @@ E2E_XVFB_PID=""
 E2E_PID=""
 E2E_STATUS=""
 E2E_FBDIR=""
+E2E_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+E2E_SKIP=77 # the tests' SKIP_RETURN_CODE
 
 e2e_log() { echo "e2e: $*" >&2; }
+
+# e2e_skip REASON: the whole test cannot run here; ctest counts it as skipped, not passed.
+e2e_skip() {
+    echo "SKIP: $*"
+    exit "$E2E_SKIP"
+}
+
+# e2e_skip_case NAME REASON: one case cannot run here; the rest go on, and e2e_done then ends
+# the test as skipped instead of passed.
+E2E_SKIPPED=()
+e2e_skip_case() {
+    echo "SKIP $1: $2"
+    E2E_SKIPPED+=("$1")
+}
+
+# e2e_done MESSAGE: the test's end: passed, or skipped when a case was.
+e2e_done() {
+    if [ ${#E2E_SKIPPED[@]} -gt 0 ]; then
+        echo "$* (skipped: ${E2E_SKIPPED[*]})"
+        exit "$E2E_SKIP"
+    fi
+    echo "$*"
+    exit 0
+}
 
 e2e_fail() {
     echo "FAIL: $*" >&2
@@ -76,13 +102,24 @@ e2e_start_window_manager() {
 }
 
 # The server keeps its frame buffer in a file (-fbdir): what is on the screen, pixel for pixel.
+# It lets in only clients that hold its cookie (exported as XAUTHORITY), so no other client
+# on this machine can reach the display or send it keys. Extra arguments go to Xvfb (e.g. a
+# second -screen).
 e2e_start_xvfb() {
-    local screen=${1:-1280x800x24} fdfile="$E2E_DIR/displayfd" n="" i
+    local screen=${1:-1280x800x24} fdfile="$E2E_DIR/displayfd" n="" i cookie
+    shift
     : >"$fdfile"
     E2E_FBDIR="$E2E_DIR/framebuffer"
     mkdir -p "$E2E_FBDIR"
-    Xvfb -displayfd 3 -screen 0 "$screen" -fbdir "$E2E_FBDIR" -nolisten tcp -noreset \
-        3>"$fdfile" >"$E2E_DIR/xvfb.log" 2>&1 &
+    # The server takes every cookie of its file, whatever display it is written for; the
+    # clients look for their display's, which is added once the server has picked its number.
+    cookie=$(mcookie) || e2e_fail "mcookie"
+    export XAUTHORITY="$E2E_DIR/xauthority"
+    rm -f "$XAUTHORITY"
+    xauth -q -f "$XAUTHORITY" add :0 . "$cookie" 2>/dev/null # (it says it makes the file)
+    [ -s "$XAUTHORITY" ] || e2e_fail "xauth made no cookie file"
+    Xvfb -displayfd 3 -screen 0 "$screen" "$@" -fbdir "$E2E_FBDIR" -auth "$XAUTHORITY" \
+        -nolisten tcp -noreset 3>"$fdfile" >"$E2E_DIR/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
     for ((i = 0; i < 200; i++)); do
         n=$(tr -dc '0-9' <"$fdfile")
@@ -92,8 +129,11 @@ e2e_start_xvfb() {
     done
     [ -n "$n" ] || { cat "$E2E_DIR/xvfb.log" >&2; e2e_fail "Xvfb did not start"; }
     export DISPLAY=":$n"
+    xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie" || e2e_fail "xauth"
     for ((i = 0; i < 200; i++)); do
         if xdpyinfo -display "$DISPLAY" >/dev/null 2>&1; then
+            XAUTHORITY=/dev/null xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 &&
+                e2e_fail "the X server on $DISPLAY lets in clients without its cookie"
             e2e_start_window_manager
             return 0
         fi
@@ -194,14 +234,16 @@ e2e_still_running() {
     kill -0 "$1" 2>/dev/null
 }
 
-# e2e_screenshot FILE: the screen as shown, read from the server's frame buffer. (xwd -root
-# composes its image window by window when windows have colormaps of their own, as every Qt
-# window has, and then leaves a window that lies wholly inside another one black.)
+# e2e_screenshot FILE [SCREEN]: the screen (0 unless given) as shown, read from the server's
+# frame buffer. (xwd -root composes its image window by window when windows have colormaps of
+# their own, as every Qt window has, and then leaves a window that lies wholly inside another
+# one black.)
 e2e_screenshot() {
-    if [ -n "${E2E_FBDIR:-}" ] && [ -f "$E2E_FBDIR/Xvfb_screen0" ]; then
-        convert "xwd:$E2E_FBDIR/Xvfb_screen0" "$1"
+    local screen=${2:-0}
+    if [ -n "${E2E_FBDIR:-}" ] && [ -f "$E2E_FBDIR/Xvfb_screen$screen" ]; then
+        convert "xwd:$E2E_FBDIR/Xvfb_screen$screen" "$1"
     else
-        xwd -root -silent -display "$DISPLAY" | convert xwd:- "$1"
+        xwd -root -silent -display "$DISPLAY.$screen" | convert xwd:- "$1"
     fi
 }
 
@@ -244,16 +286,211 @@ e2e_wait_message_box() {
 }
 
 # e2e_host_window X Y W H: starts the stand-in daemon window ($ORVEL_MAKE_WINDOW) and prints
-# its id once it is mapped. Call it as HOST=$(e2e_host_window ...) only after e2e_start_xvfb;
-# the helper is killed with the test's other processes.
+# its id once it is mapped (e2e_host_pid gives the helper's pid). Call it as
+# HOST=$(e2e_host_window ...) only after e2e_start_xvfb; the helper is killed with the test's
+# other processes.
 e2e_host_window() {
     local out="$E2E_DIR/host.$RANDOM.out" i id
     "${ORVEL_MAKE_WINDOW:?ORVEL_MAKE_WINDOW names the window helper}" "$@" >"$out" 2>&1 &
-    echo "$!" >>"$E2E_DIR/host.pids"
-    for ((i = 0; i < 100; i++)); do
-        id=$(head -n 1 "$out")
-        [ -n "$id" ] && { echo "$id"; return 0; }
+    local pid=$!
+    echo "$pid" >>"$E2E_DIR/host.pids"
+    e2e_wait_file "$out" 30 || return 1
+    id=$(head -n 1 "$out")
+    [[ $id == 0x* ]] || { cat "$out" >&2; return 1; }
+    echo "$id $pid" >>"$E2E_DIR/host.ids"
+    echo "$id"
+}
+
+# e2e_host_pid ID: the pid of the stand-in daemon whose window is ID (from e2e_host_window).
+e2e_host_pid() {
+    awk -v id="$1" '$1 == id {print $2}' "$E2E_DIR/host.ids" 2>/dev/null | tail -n 1
+}
+
+# e2e_clear_window ID: paints the window black again (unmapped and mapped, so the server fills
+# it with its background), so that no check reads what an earlier run drew there.
+e2e_clear_window() {
+    xdotool windowunmap --sync "$1" && xdotool windowmap --sync "$1" || return 1
+    local X Y W H
+    read -r X Y W H <<<"$(e2e_window_area "$1")"
+    e2e_wait_until 10 e2e_region_black "$X" "$Y" "$W" "$H" ||
+        e2e_fail "window $1 is not black after clearing it"
+}
+
+# e2e_region_black X Y W H: true when the screen shows only black in the rectangle.
+e2e_region_black() {
+    e2e_screenshot "$E2E_DIR/clear.png" &&
+        [ "$(e2e_pixels nonblack "$E2E_DIR/clear.png" "$@")" = 0 ]
+}
+
+# e2e_now_ms: a monotonic-enough clock in milliseconds, for deadlines.
+e2e_now_ms() {
+    local t=${EPOCHREALTIME/./}
+    echo $((t / 1000))
+}
+
+# e2e_wait_until TIMEOUT COMMAND...: runs COMMAND every 0.1 s until it succeeds; false when it
+# has not after TIMEOUT seconds (fractions allowed). A busy machine only makes it take longer.
+e2e_wait_until() {
+    local timeout=$1 end
+    shift
+    end=$(($(e2e_now_ms) + $(awk -v t="$timeout" 'BEGIN {printf "%d", t * 1000}')))
+    while :; do
+        "$@" && return 0
+        [ "$(e2e_now_ms)" -lt "$end" ] || return 1
         sleep 0.1
     done
+}
+
+# e2e_ended PID: true when the process has ended.
+e2e_ended() {
+    ! kill -0 "$1" 2>/dev/null
+}
+
+# e2e_wait_file FILE [TIMEOUT]: waits until FILE exists and is not empty.
+e2e_wait_file() {
+    e2e_wait_until "${2:-30}" test -s "$1"
+}
+
+# e2e_pid_window PID [NAME]: prints the first visible window of that process (by _NET_WM_PID),
+# with exactly that name if one is given; false when there is none.
+e2e_pid_window() {
+    local id ids
+    ids=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null) || return 1
+    for id in $ids; do
+        if [ -z "${2:-}" ] || [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$2" ]; then
+            echo "$id"
+            return 0
+        fi
+    done
     return 1
+}
+
+# e2e_wait_pid_window PID [NAME] [TIMEOUT]: waits for a visible window of that process (see
+# e2e_pid_window) and prints its id; false at once when the process has ended.
+e2e_wait_pid_window() {
+    local pid=$1 name=${2:-} timeout=${3:-30} end
+    end=$(($(e2e_now_ms) + timeout * 1000))
+    while :; do
+        e2e_pid_window "$pid" "$name" && return 0
+        kill -0 "$pid" 2>/dev/null || return 1
+        [ "$(e2e_now_ms)" -lt "$end" ] || return 1
+        sleep 0.1
+    done
+}
+
+# e2e_watch_maps: from now on, every window that appears on the screen (a top-level window
+# mapped by any client) is logged; e2e_mapped prints them.
+E2E_MAPWATCH_PID=""
+e2e_watch_maps() {
+    [ -n "$E2E_MAPWATCH_PID" ] && kill "$E2E_MAPWATCH_PID" 2>/dev/null
+    E2E_MAPLOG="$E2E_DIR/maps.$RANDOM.log"
+    stdbuf -oL xev -root -event substructure -event property >"$E2E_MAPLOG" 2>&1 &
+    E2E_MAPWATCH_PID=$!
+    E2E_PIDS+=($!)
+    # A property change of its own shows that the watcher listens.
+    e2e_wait_until 20 e2e_watch_mark || e2e_fail "the window watcher does not start"
+}
+e2e_watch_mark() {
+    xprop -root -f _ORVEL_E2E_MARK 8s -set _ORVEL_E2E_MARK "$RANDOM" 2>/dev/null
+    grep -q _ORVEL_E2E_MARK "$E2E_MAPLOG"
+}
+
+# e2e_mapped: the ids of the windows mapped since e2e_watch_maps, one a line.
+e2e_mapped() {
+    awk '/^MapNotify event/ {m = 1; next} m && /window 0x/ {
+        for (i = 1; i <= NF; i++) if ($i == "window") {w = $(i + 1); sub(",", "", w); print w}
+        m = 0 }' "$E2E_MAPLOG"
+}
+
+# e2e_pixels CMD ARGS...: the screenshot reader (see helpers/pixels.py).
+e2e_pixels() {
+    python3 "$E2E_LIB_DIR/helpers/pixels.py" "$@"
+}
+
+# e2e_lit_pixels IMAGE [X Y W H]: lit pixels in the rectangle (the whole screen unless given)
+# outside its labels' corner (the top-left 260 x 120).
+e2e_lit_pixels() {
+    e2e_pixels lit "$@"
+}
+
+# e2e_diff_pixels A B [X Y W H]: how many pixels of the rectangle differ between two shots.
+e2e_diff_pixels() {
+    e2e_pixels diff "$@"
+}
+
+# e2e_wait_cloud NAME TIMEOUT X Y W H [OPTIONS]: screenshots ($E2E_DIR/NAME.png) until the
+# rectangle shows the saver's cloud (helpers/pixels.py cloud, with its OPTIONS). Returns 0 when
+# it does, 1 at once on a pixel that must not be there, 3 when it does not show in time.
+e2e_wait_cloud() {
+    local name=$1 timeout=$2 end rc
+    shift 2
+    end=$(($(e2e_now_ms) + timeout * 1000))
+    while :; do
+        e2e_screenshot "$E2E_DIR/$name.png"
+        e2e_pixels cloud "$E2E_DIR/$name.png" "$@" >"$E2E_DIR/$name.cloud"
+        rc=$?
+        [ $rc = 3 ] || break
+        [ "$(e2e_now_ms)" -lt "$end" ] || break
+        sleep 0.2
+    done
+    cat "$E2E_DIR/$name.cloud" >&2
+    return $rc
+}
+
+# e2e_wait_lit NAME MIN [X Y W H]: screenshots ($E2E_DIR/NAME.png) until more than MIN pixels
+# of the rectangle (outside its labels' corner) are lit: a frame has been drawn. 30 s at most
+# (E2E_WAIT_DRAWN seconds if set).
+e2e_wait_lit() {
+    local name=$1 min=$2
+    shift 2
+    e2e_wait_until "${E2E_WAIT_DRAWN:-30}" e2e_shot_lit "$name" "$min" "$@"
+}
+e2e_shot_lit() {
+    local name=$1 min=$2
+    shift 2
+    e2e_screenshot "$E2E_DIR/$name.png" &&
+        [ "$(e2e_lit_pixels "$E2E_DIR/$name.png" "$@")" -gt "$min" ]
+}
+
+# e2e_wait_drawn NAME X Y W H: screenshots ($E2E_DIR/NAME.png) until anything shows in the
+# rectangle (a black window that a run draws into: its first frame); 30 s at most
+# (E2E_WAIT_DRAWN).
+e2e_wait_drawn() {
+    local name=$1
+    shift
+    e2e_wait_until "${E2E_WAIT_DRAWN:-30}" e2e_shot_drawn "$name" "$@"
+}
+e2e_shot_drawn() {
+    local name=$1
+    shift
+    e2e_screenshot "$E2E_DIR/$name.png" &&
+        [ "$(e2e_pixels nonblack "$E2E_DIR/$name.png" "$@")" -gt 0 ]
+}
+
+# e2e_wait_frames N [X Y W H]: waits until the frame number in the labels' corner (the
+# rectangle; the top-left 260 x 120 of the screen unless given) has changed N times: N more
+# frames drawn, and the run has passed through its events in between. 30 s at most for each.
+e2e_wait_frames() {
+    local n=$1 i
+    shift
+    [ $# -gt 0 ] || set -- 0 0 260 120
+    e2e_screenshot "$E2E_DIR/frame.png" || return 1
+    for ((i = 0; i < n; i++)); do
+        e2e_wait_change "$E2E_DIR/frame.png" frame-next "$@" || return 1
+        mv "$E2E_DIR/frame-next.png" "$E2E_DIR/frame.png"
+    done
+}
+
+# e2e_wait_change REF NAME [X Y W H [MIN]]: screenshots ($E2E_DIR/NAME.png) until more than MIN
+# (0) pixels of the rectangle differ from the screenshot REF; 30 s at most (E2E_WAIT_DRAWN).
+e2e_wait_change() {
+    local ref=$1 name=$2
+    shift 2
+    e2e_wait_until "${E2E_WAIT_DRAWN:-30}" e2e_shot_differs "$ref" "$name" "$@"
+}
+e2e_shot_differs() {
+    local ref=$1 name=$2 min=${7:-0}
+    shift 2
+    e2e_screenshot "$E2E_DIR/$name.png" &&
+        [ "$(e2e_diff_pixels "$ref" "$E2E_DIR/$name.png" "${@:1:4}")" -gt "$min" ]
 }

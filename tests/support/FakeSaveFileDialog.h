@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/SaveDialog.h"
+#include "forms/FormServices.h"
 
 #include <optional>
 #include <string>

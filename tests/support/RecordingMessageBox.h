@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/MessageBox.h"
+#include "forms/FormServices.h"
 
 #include <string>
 #include <vector>

@@ -119,6 +119,21 @@ TEST_F(SaverRunTest, ARefusedStartDrawsNothingAndWritesNothing) {
     EXPECT_NE(::access(file.c_str(), F_OK), 0) << "nothing may be written";
 }
 
+TEST_F(SaverRunTest, ARunThatMayNotSaveDrawsFromTheFileAndLeavesIt) {
+    settings.values[keys::Anzahl] = "6";
+    const std::vector<ObjectRecord> start = Expected(0);
+    ASSERT_EQ(SaveObjectFile(file, start, 6).status, FileStatus::Ok);
+    ModSCR m;
+    FakeHost host(m);
+    host.endAfterPump = 3;
+    SaverRun run(m, Context());
+    EXPECT_EQ(RunUntilStopped(run, host, Saving::DoNotSave), 0);
+    EXPECT_EQ(host.surface.presents, 3);
+    EXPECT_EQ(host.surface.items, 6 * 3);
+    EXPECT_TRUE(host.told.empty());
+    EXPECT_EQ(LoadObjectFile(file).objects, start); // the frames' table was not written
+}
+
 TEST_F(SaverRunTest, AFailedSaveIsToldAfterTheFrames) {
     settings.values[keys::Datei] = dir + "/no-such-folder/OrvelBS.dat";
     ModSCR m;

@@ -1,11 +1,18 @@
 #include "platform/Handoff.h"
+#include "run/HandoffProtocol.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace orvel;
@@ -31,6 +38,43 @@ class tst_handoff : public QObject {
     std::string path_;
     std::vector<unsigned long> taken_, dropped_;
     bool refuse_ = false;
+
+    // A raw connection, as any program of the user could make one.
+    int Connect() const {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strcpy(addr.sun_path, path_.c_str());
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+    static void Send(int fd, const std::string& bytes) {
+        QCOMPARE(::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL),
+                 static_cast<ssize_t>(bytes.size()));
+    }
+    // What the owner sends until it closes the connection or goes quiet (served meanwhile).
+    static std::string Answer(int fd, bool& closed) {
+        std::string got;
+        closed = false;
+        QTest::qWaitFor(
+            [&] {
+                pollfd p{fd, POLLIN, 0};
+                if (::poll(&p, 1, 0) <= 0) return false;
+                char buf[256];
+                const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+                if (n <= 0) {
+                    closed = n == 0 || errno == ECONNRESET;
+                    return closed;
+                }
+                got.append(buf, static_cast<std::size_t>(n));
+                return false;
+            },
+            1500);
+        return got;
+    }
 
     std::unique_ptr<HandoffServer> MakeServer() {
         auto s = std::make_unique<HandoffServer>(
@@ -105,6 +149,61 @@ private slots:
         } // killed or ended without a word: its connection closes
         QVERIFY(QTest::qWaitFor([&] { return !dropped_.empty(); }, 5000));
         QCOMPARE(dropped_, (std::vector<unsigned long>{0x77}));
+    }
+
+    void namesOfTheSameServer() {
+        auto server = MakeServer();
+        std::string why;
+        for (const char* display : {":42.0", ":42.1", "unix:42", "localhost:42.0"}) {
+            HandoffClient copy;
+            HandoffClient::Result r{};
+            QVERIFY(Serve([&] { r = copy.Hand(path_, display, 0x10, why); }));
+            QVERIFY2(r == HandoffClient::Result::Handed, (display + (" " + why)).c_str());
+        }
+    }
+
+    // Whatever a peer sends, each line gets its answer, a line longer than any request drops
+    // it at once, and the owner serves only a handful of peers.
+    void hostilePeers() {
+        auto server = MakeServer();
+        bool closed = false;
+        const int unknown = Connect();
+        QVERIFY(unknown >= 0);
+        Send(unknown, "HALLO\nWINDOW :42\nRELEASE\n");
+        QCOMPARE(Answer(unknown, closed),
+                 std::string("ERR Unverständliche Anfrage.\nERR Unverständliche Anfrage.\n"
+                             "RELEASED\n"));
+        QVERIFY(!closed);
+        ::close(unknown);
+
+        const int flood = Connect();
+        QVERIFY(flood >= 0);
+        Send(flood, std::string(kHandoffMaxLine, 'A')); // the limit itself is still a line
+        Answer(flood, closed);
+        QVERIFY(!closed);
+        Send(flood, "A"); // one byte more
+        QCOMPARE(Answer(flood, closed), std::string());
+        QVERIFY(closed);
+        ::close(flood);
+
+        std::vector<int> idle;
+        for (std::size_t i = 0; i < HandoffServer::kMaxPeers + 4; ++i) {
+            idle.push_back(Connect());
+            QVERIFY(idle.back() >= 0);
+            QCoreApplication::processEvents(); // the owner's turn: it accepts
+        }
+        QVERIFY(
+            QTest::qWaitFor([&] { return server->PeerCount() == HandoffServer::kMaxPeers; }, 5000));
+        // The last ones are told why and closed; the owner still serves the others.
+        const std::string refused = Answer(idle.back(), closed);
+        QVERIFY2(refused.rfind("ERR ", 0) == 0, refused.c_str());
+        QVERIFY(closed);
+        QCOMPARE(server->PeerCount(), HandoffServer::kMaxPeers);
+        Send(idle.front(), "RELEASE\n");
+        QCOMPARE(Answer(idle.front(), closed), std::string("RELEASED\n"));
+        for (int fd : idle) ::close(fd);
+        QVERIFY(QTest::qWaitFor([&] { return server->PeerCount() == 0; }, 5000));
+        QVERIFY(taken_.empty());
     }
 
     void refusals() {

@@ -118,6 +118,8 @@ private slots:
     void setPasswordMismatch();
     void setPasswordLeaveStoresNothing_data();
     void setPasswordLeaveStoresNothing();
+    void setPasswordEnterPressesTheFocusedButton_data();
+    void setPasswordEnterPressesTheFocusedButton();
 
     void unlockLooksAsLaidOut();
     void unlockRightAndWrongPassword_data();
@@ -128,6 +130,8 @@ private slots:
     void unlockKeepsTextUntilTheCloseBoxDiscardsIt();
     void unlockEndsOnASignalsClose();
     void unlockCheckLetsASignalsCloseThrough();
+    void unlockHoldsAWrongPasswordsAnswer();
+    void unlockSaysWhenNoPasswordCanMatch();
     void saverCloseRequestAsksForThePassword();
     void keysOnTheSaverGoToTheOpenQuestion();
 };
@@ -253,6 +257,39 @@ void PasswordDialogs::setPasswordLeaveStoresNothing() {
     QCOMPARE(result, int(QDialog::Rejected));
     QCOMPARE(e.settings.values["Passwort"], std::string("vorher"));
     QVERIFY(e.messages.shown.empty());
+}
+
+void PasswordDialogs::setPasswordEnterPressesTheFocusedButton_data() {
+    QTest::addColumn<int>("tabs"); // from the confirmation box
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("Enter in the box: OK") << 0 << true;
+    QTest::newRow("Enter on OK") << 1 << true;
+    QTest::newRow("Enter on Abbrechen") << 2 << false;
+}
+
+// Enter on a focused button presses that button, not the default one.
+void PasswordDialogs::setPasswordEnterPressesTheFocusedButton() {
+    QFETCH(int, tabs);
+    QFETCH(bool, stored);
+    Env e;
+    e.settings.values["Passwort"] = "vorher";
+    frmPWEingabe d(e.services);
+    QString focused;
+    const int result = ExecWith(d, [&] {
+        QApplication::setActiveWindow(&d);
+        Child<QLineEdit>(d, "txtNeu")->setFocus();
+        Type(d.focusWidget(), "q");
+        QTest::keyClick(d.focusWidget(), Qt::Key_Tab);
+        Type(d.focusWidget(), "q");
+        for (int i = 0; i < tabs; ++i) QTest::keyClick(d.focusWidget(), Qt::Key_Tab);
+        focused = d.focusWidget()->objectName();
+        QTest::keyClick(d.focusWidget(), Qt::Key_Return);
+    });
+    const char* expected[] = {"txtBestätigung", "cmdOK", "cmdAbbrechen"};
+    QCOMPARE(focused, QString::fromUtf8(expected[tabs]));
+    QCOMPARE(result, int(stored ? QDialog::Accepted : QDialog::Rejected));
+    QCOMPARE(e.settings.values["Passwort"] != "vorher", stored);
+    if (stored) QVERIFY(PasswordMatches("q", e.settings.values["Passwort"]));
 }
 
 void PasswordDialogs::unlockLooksAsLaidOut() {
@@ -458,6 +495,61 @@ void PasswordDialogs::unlockCheckLetsASignalsCloseThrough() {
     QVERIFY(closedDuringCheck);
     QCOMPARE(result, int(QDialog::Rejected));
     QVERIFY(e.m.Running); // nothing unlocked; the signal's handler ends the run
+}
+
+// After a wrong password the question stays, OK disabled, until the delay has run out; a close
+// meanwhile (a stop by signal) ends it at once, and the wrong password still counts.
+void PasswordDialogs::unlockHoldsAWrongPasswordsAnswer() {
+    Env e;
+    e.settings.values["Passwort"] = "richtig";
+    e.m.Running = true;
+    UnlockGate gate(e.settings, [](std::string_view t, const std::string& s) { return t == s; });
+    QWidget owner;
+    frmPWAbfrage d(e.m, e.services, &owner, &gate);
+    auto* box = Child<QLineEdit>(d, "txtPasswort");
+    bool heldOpen = false, okDisabled = false;
+    QTimer watch;
+    watch.setInterval(5);
+    connect(&watch, &QTimer::timeout, &d, [&] {
+        if (!gate.Pending() || gate.Checking()) return;
+        heldOpen = d.isVisible();
+        okDisabled = !Child<QPushButton>(d, "cmdOK")->isEnabled();
+        watch.stop();
+        d.close();
+    });
+    const int result = ExecWith(d, [&] {
+        QTest::keyClick(&d, Qt::Key_Tab);
+        Type(box, QStringLiteral("falsch"));
+        watch.start();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QVERIFY(heldOpen);
+    QVERIFY(okDisabled);
+    QCOMPARE(result, int(QDialog::Rejected));
+    QCOMPARE(gate.WrongPasswords(), 1);
+    QVERIFY(e.m.Running);
+    QVERIFY(Child<QPushButton>(d, "cmdOK")->isEnabled()); // ready for the next showing
+}
+
+// A stored text that no password can match is said in the question, whole, below the box.
+void PasswordDialogs::unlockSaysWhenNoPasswordCanMatch() {
+    Env e;
+    e.settings.values["Passwort"] = "$argon2id$v=19$kaputt";
+    QWidget owner;
+    frmPWAbfrage d(e.m, e.services, &owner);
+    auto* notice = Child<QLabel>(d, "lblHinweis");
+    QWidget* focus = nullptr;
+    ExecWith(d, [&] { focus = d.focusWidget(); });
+    QVERIFY(notice->isVisibleTo(&d));
+    QVERIFY(notice->text().contains(QString::fromUtf8("beschädigt")));
+    QVERIFY(notice->geometry().bottom() < d.height());
+    QVERIFY(notice->heightForWidth(notice->width()) <= notice->height());
+    QCOMPARE(focus, Child<QWidget>(d, "cmdOK"));
+
+    e.settings.values["Passwort"] = ScramblePassword("x"); // set anew: nothing to say
+    ExecWith(d, [] {});
+    QVERIFY(!notice->isVisibleTo(&d));
+    QCOMPARE(d.height(), int(std::lround(1380 * d.logicalDpiY() / 1440.0)));
 }
 
 // A protected saver window with its unlock prompt, wired as the set of screens wires them.

@@ -188,6 +188,28 @@ private slots:
         QVERIFY(content.contains("Anzahl=100"));
     }
 
+    void fileNameIsQSettingsOwn() {
+        const QSettings s(QSettings::NativeFormat, QSettings::UserScope, "OrvelBS", "OrvelBS");
+        QCOMPARE(QString::fromStdString(QtSettingsStore::FileName()), s.fileName());
+    }
+
+    // A file that turns bad while the program runs (replaced by one it may not read, or by a
+    // FIFO) leaves the values read last in force: a stored password never reads as none.
+    void aFileTurnedBadKeepsTheLastValues() {
+        QtSettingsStore store;
+        QVERIFY(store.Set("Passwort", "$argon2id$stored"));
+        QCOMPARE(store.Get("Passwort").value_or("absent"), std::string("$argon2id$stored"));
+        const QByteArray file = QFile::encodeName(QString::fromStdString(store.FileName()));
+        QCOMPARE(::unlink(file.constData()), 0);
+        QCOMPARE(::mkfifo(file.constData(), 0600), 0);
+        QVERIFY(!store.Problem().empty());
+        QCOMPARE(store.Get("Passwort").value_or("absent"), std::string("$argon2id$stored"));
+        QVERIFY(!store.Set("Passwort", ""));
+        QtSettingsStore fresh;
+        QVERIFY(!fresh.Problem().empty());
+        QCOMPARE(::unlink(file.constData()), 0);
+    }
+
     void keysAreCaseSensitive() {
         QtSettingsStore store;
         QVERIFY(store.Set("rotieren", "True"));

@@ -72,13 +72,20 @@ InitResult InitObjects(ModSCR& m, const InitContext& ctx) {
     InitResult res;
     res.ok = false;
     RunReader r(ctx.settings, ctx.locale, res.message);
-    m.DataFilePath = ReadSetting(ctx.settings, keys::Datei, ctx.defaultDataFile);
-    m.DataFilePath = ResolveDataFile(m.DataFilePath, ctx.dataFolder);
+    const std::string datei = ReadSetting(ctx.settings, keys::Datei, ctx.defaultDataFile);
+    m.DataFilePath = ResolveDataFile(datei, ctx.dataFolder);
     if (!r.Read(k::Zeit, m.TimeStep) || !r.Read(k::Masse, m.Mass) || !r.Read(k::Radius, m.Extent) ||
         !r.Read(k::Rotieren, m.RotateView) || !r.Read(k::Linien, m.VelocityLines))
         return res;
     // A turning view computes its angles; the stored ones are not read.
     if (!m.RotateView && (!r.Read(k::Theta, m.Theta) || !r.Read(k::Phi, m.Phi))) return res;
+    // A run whose table could never be saved does not start: it would be lost at the end.
+    if (ctx.saveTargetProblem) {
+        const bool defaultPlace =
+            datei == ctx.defaultDataFile || (!datei.empty() && datei.front() != '/');
+        res.message = ctx.saveTargetProblem(m.DataFilePath, defaultPlace);
+        if (!res.message.empty()) return res;
+    }
 
     if (ctx.fileExists(m.DataFilePath)) {
         LoadResult lr = LoadObjectFile(m.DataFilePath);

@@ -17,6 +17,9 @@ struct InitContext {
     std::function<bool(const std::string&)> fileExists; // FileSystem's test
     std::uint64_t seed = 0;                             // 0: seed from the clock
     std::string dataFolder = {}; // where a relative "Datei" lives (ResolveDataFile); "": as given
+    // Why the table could never be saved in the file (SaveTargetProblem), asked before the run
+    // starts; none: not asked.
+    std::function<std::string(const std::string& path, bool defaultPlace)> saveTargetProblem = {};
 };
 
 struct InitResult {

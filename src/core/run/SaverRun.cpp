@@ -30,7 +30,7 @@ bool SaverRun::Finish() {
     return false;
 }
 
-int RunUntilStopped(SaverRun& run, RunHost& host) {
+int RunUntilStopped(SaverRun& run, RunHost& host, Saving saving) {
     if (!run.Start()) {
         host.Tell(run.Message());
         return 1;
@@ -40,6 +40,7 @@ int RunUntilStopped(SaverRun& run, RunHost& host) {
         host.PumpEvents();
         if (host.Ended()) run.Stop();
     }
+    if (saving == Saving::DoNotSave) return 0;
     if (!run.Finish()) {
         host.Tell(run.Message());
         return 1;

@@ -15,8 +15,10 @@ class RunHost {
 public:
     virtual ~RunHost() = default;
     virtual DrawSurface& Surface() = 0;
-    virtual void PumpEvents() = 0;         // input handled here may clear Running
-    virtual bool Ended() { return false; } // the host ends the run like a stop (a signal, its window gone)
+    virtual void PumpEvents() = 0; // input handled here may clear Running
+    virtual bool Ended() {
+        return false;
+    } // the host ends the run like a stop (a signal, its window gone)
     virtual void Tell(const std::string& text) = 0; // a German warning for the user
 };
 
@@ -45,7 +47,9 @@ private:
 };
 
 // The whole run on a host: Start, frames while Running, Finish; every failure is told to the
-// host. Returns the process's exit status (0, or 1 after a failure).
-int RunUntilStopped(SaverRun& run, RunHost& host);
+// host. Returns the process's exit status (0, or 1 after a failure). A run that may not save
+// (another copy owns the object file) ends without Finish.
+enum class Saving { Save, DoNotSave };
+int RunUntilStopped(SaverRun& run, RunHost& host, Saving saving = Saving::Save);
 
 } // namespace orvel

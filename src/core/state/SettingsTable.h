@@ -28,7 +28,7 @@ struct SettingDef {
 };
 
 // The table. Adding a key: a row here and in kAll, then its reader in the run
-// (run/InitObjects.cpp) and its box in the dialog (dialogs/frmOptionen.cpp).
+// (run/InitObjects.cpp) and its box in the settings dialog (forms/SettingsForm.cpp).
 namespace settings {
 using K = SettingKind;
 //                                 key         kind       run   dialog label

@@ -1,15 +1,13 @@
 #include "dialogs/frmAnzeige.h"
 
-#include "run/DataFile.h"
-
+#include "forms/FormLayout.h"
+#include "forms/ViewerForm.h"
 #include "platform/Fonts.h"
 #include "platform/ImageSurfaceQt.h"
 #include "platform/Labels.h"
 #include "platform/TwipLayout.h"
 #include "rendering/Raster.h"
 #include "rendering/ViewerDraw.h"
-#include "simulation/Physics.h"
-#include "state/ObjectFile.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -20,10 +18,6 @@
 
 namespace orvel {
 namespace {
-
-constexpr double kTwipsPerInch = 1440;
-constexpr int kRestoredWidthTwips = 4680; // drawing area of the restored window
-constexpr int kRestoredHeightTwips = 3885;
 
 // The Greek letters are shown directly, so the symbol font is only wanted where it maps them
 // as Unicode; otherwise any installed font with Greek letters will do.
@@ -76,63 +70,51 @@ frmAnzeige::frmAnzeige(ModSCR& m, Services& services, QWidget* owner)
     setPalette(pal);
 
     const QFont greek = GreekFont(), angle = AngleFont();
-    lblTheta = MakeOverlayLabel(this, "lblTheta", QStringLiteral("θ:"), greek, Qt::AlignLeft);
-    lblTheta2 = MakeOverlayLabel(this, "lblTheta2", QStringLiteral("0°"), angle, Qt::AlignRight);
-    lblPhi = MakeOverlayLabel(this, "lblPhi", QStringLiteral("φ:"), greek, Qt::AlignLeft);
-    lblPhi2 = MakeOverlayLabel(this, "lblPhi2", QStringLiteral("0°"), angle, Qt::AlignRight);
+    const FormDef& form = forms::frmAnzeige;
+    auto label = [&](const char* name, const QFont& font) {
+        const ControlDef& c = *form.Find(name);
+        return MakeOverlayLabel(this, name, QString::fromUtf8(c.text.data(), c.text.size()), font,
+                                c.style & kRightAligned ? Qt::AlignRight : Qt::AlignLeft);
+    };
+    lblTheta = label("lblTheta", greek);
+    lblTheta2 = label("lblTheta2", angle);
+    lblPhi = label("lblPhi", greek);
+    lblPhi2 = label("lblPhi2", angle);
     PlaceLabels();
     FitFont(lblTheta, QStringLiteral("θ:"));
     FitFont(lblPhi, QStringLiteral("φ:"));
     FitFont(lblTheta2, QStringLiteral("-180°"));
     FitFont(lblPhi2, QStringLiteral("-180°"));
 
-    resize(TwipsToPixels(kRestoredWidthTwips, logicalDpiX()),
-           TwipsToPixels(kRestoredHeightTwips, logicalDpiY()));
+    resize(TwipsToPixels(form.width, logicalDpiX()), TwipsToPixels(form.height, logicalDpiY()));
     setWindowState(Qt::WindowMaximized);
 }
 
 void frmAnzeige::PlaceLabels() {
     const double dx = logicalDpiX(), dy = logicalDpiY();
-    auto place = [&](QLabel* l, int left, int width) {
-        l->setGeometry(TwipsToPixels(left, dx), 0, TwipsToPixels(width, dx),
-                       TwipsToPixels(375, dy));
-    };
-    place(lblTheta, 120, 255);
-    place(lblTheta2, 360, 855);
-    place(lblPhi, 1440, 255);
-    place(lblPhi2, 1680, 855);
+    for (QLabel* l : {lblTheta, lblTheta2, lblPhi, lblPhi2}) {
+        const TwipRect r = forms::frmAnzeige.Find(l->objectName().toStdString())->rect;
+        l->setGeometry(TwipsToPixels(r.left, dx), TwipsToPixels(r.top, dy),
+                       TwipsToPixels(r.width, dx), TwipsToPixels(r.height, dy));
+    }
 }
 
 bool frmAnzeige::Load() {
-    m_.DataFilePath = ResolveDataFile(
-        ReadSetting(services_.settings, keys::Datei, services_.paths.RunDefaultDataFile()),
-        services_.paths.dataFolder);
-    if (!services_.files.FileExists(m_.DataFilePath)) {
-        services_.messages.Warn("Keine Objekte zur Anzeige vorhanden.");
-        return false;
-    }
-    LoadResult r = LoadObjectFile(m_.DataFilePath);
-    if (r.status != FileStatus::Ok) {
-        services_.messages.Warn(DescribeFileError(r.status, r.error, m_.DataFilePath, false));
-        return false;
-    }
-    m_.Extent = 0;
-    m_.ObjectCount = static_cast<std::int16_t>(r.objects.size());
-    m_.Objects = std::move(r.objects);
-    m_.Extent = LargestDistance(m_);
-    return true;
+    FormServices forms = services_.Forms();
+    return LoadViewerObjects(m_, forms, services_.paths.RunDefaultDataFile(),
+                             services_.paths.dataFolder);
 }
 
 double frmAnzeige::WidthTwips() const {
-    return width() * kTwipsPerInch / logicalDpiX();
+    return PixelsToTwips(width(), logicalDpiX());
 }
 
 double frmAnzeige::HeightTwips() const {
-    return height() * kTwipsPerInch / logicalDpiY();
+    return PixelsToTwips(height(), logicalDpiY());
 }
 
 QPointF frmAnzeige::ToTwips(QPointF p) const {
-    return {p.x() * kTwipsPerInch / logicalDpiX(), p.y() * kTwipsPerInch / logicalDpiY()};
+    return {PixelsToTwips(p.x(), logicalDpiX()), PixelsToTwips(p.y(), logicalDpiY())};
 }
 
 void frmAnzeige::DrawView(double dTheta, double dPhi) {

@@ -1,15 +1,12 @@
 #pragma once
+#include "forms/SettingsForm.h"
 #include "platform/Services.h"
 #include "state/ModSCR.h"
-#include "state/SettingsTable.h"
 
 #include <QDialog>
 #include <functional>
 #include <memory>
-#include <optional>
-#include <vector>
-
-class QLineEdit;
+#include <string_view>
 
 namespace Ui {
 class frmOptionen;
@@ -17,9 +14,8 @@ class frmOptionen;
 
 namespace orvel {
 
-// The settings dialog: edits the nine run parameters, chooses the object file and opens the
-// position viewer. OK stores all parameters at once, and only when every box converts;
-// Abbrechen, Escape and the close box store nothing.
+// The settings dialog: a view over SettingsForm, which decides what the boxes show, what OK
+// stores and what the viewer gets. Abbrechen, Escape and the close box store nothing.
 class frmOptionen : public QDialog {
     Q_OBJECT
 public:
@@ -41,20 +37,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // A box that shows a stored text as it is, and the setting it holds.
-    struct NumberBox {
-        const SettingDef& def;
-        QLineEdit* box;
-    };
-    std::vector<NumberBox> TextBoxes() const;
-    void UpdateAngleBoxes();
-    // The box's number (a count: its whole part, within the setting's range), or no value
-    // after a warning naming the field and focusing the box.
-    std::optional<double> NumberIn(QLineEdit* box, const SettingDef& def);
-    std::nullopt_t Refuse(QLineEdit* box, const std::string& warning);
+    void ShowForm(); // the model's texts, checks and enabled states into the controls
+    void TakeForm(); // the controls' texts and checks into the model
+    void FocusBox(std::string_view control);
 
     ModSCR& m_;
     Services& services_;
+    SettingsForm form_;
     std::unique_ptr<Ui::frmOptionen> ui_;
 };
 

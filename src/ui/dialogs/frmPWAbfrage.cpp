@@ -1,19 +1,19 @@
 #include "dialogs/frmPWAbfrage.h"
 
-#include "dialogs/PasswordCheck.h"
 #include "platform/DialogSupport.h"
+#include "platform/InputGrab.h"
 #include "platform/KeyText.h"
 #include "platform/TwipLayout.h"
-#include "run/PasswordHash.h"
 #include "ui_frmPWAbfrage.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QTimer>
 
 namespace orvel {
 
-frmPWAbfrage::frmPWAbfrage(ModSCR& m, Services& services, QWidget* owner)
+frmPWAbfrage::frmPWAbfrage(ModSCR& m, Services& services, QWidget* owner, UnlockGate* gate)
     // Outside the window manager like the saver itself, so that it really comes up above the
     // saver's window (a window manager would stack its own windows below an unmanaged one).
     // Modal for the run (exec waits for it) but blocking no window, so it is made without a
@@ -22,7 +22,9 @@ frmPWAbfrage::frmPWAbfrage(ModSCR& m, Services& services, QWidget* owner)
     : QDialog(nullptr, Qt::Dialog | Qt::X11BypassWindowManagerHint | Qt::CustomizeWindowHint |
                            Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint),
-      ui_(std::make_unique<Ui::frmPWAbfrage>()), m_(m), services_(services) {
+      ui_(std::make_unique<Ui::frmPWAbfrage>()), m_(m),
+      ownGate_(gate ? nullptr : std::make_unique<UnlockGate>(services.settings)),
+      gate_(gate ? *gate : *ownGate_) {
     ui_->setupUi(this);
     MaskWithStars(ui_->txtPasswort);
     // No window manager draws a title bar for it: the caption heads the dialog itself.
@@ -30,7 +32,9 @@ frmPWAbfrage::frmPWAbfrage(ModSCR& m, Services& services, QWidget* owner)
     ui_->lblTitel->setStyleSheet(QStringLiteral(
         "background: palette(highlight); color: palette(highlighted-text); font-weight: bold;"));
     setWindowModality(Qt::WindowModal);
-    ApplyTwipLayout(this, 2760, 3750, owner ? owner->screen() : nullptr);
+    ApplyTwipLayout(this, forms::frmPWAbfrage, owner ? owner->screen() : nullptr);
+    heightWithoutNotice_ = height();
+    ui_->lblHinweis->hide();
     setCursor(Qt::ArrowCursor); // the saver below has none
     ui_->cmdOK->setFocus();
     ui_->cmdOK->installEventFilter(this);
@@ -67,20 +71,45 @@ void frmPWAbfrage::changeEvent(QEvent* e) {
 frmPWAbfrage::~frmPWAbfrage() = default;
 
 void frmPWAbfrage::cmdOK_Click() {
-    const TypedPassword typed(ui_->txtPasswort->text());
-    // The check runs aside, so a stop by signal still ends the run while it is busy; a closed
-    // dialog (that stop) abandons it.
-    ui_->cmdOK->setEnabled(false);
-    const std::string stored = ReadSetting(services_.settings, keys::Passwort, std::string());
-    const std::optional<bool> matched =
-        CheckPasswordAside(typed.view(), stored, [this] { return !isVisible(); });
-    ui_->cmdOK->setEnabled(true);
-    if (!matched) return;
-    if (*matched) {
-        ReplaceOlderForm(services_.settings, typed.view(), stored);
-        m_.Running = false;
+    {
+        const TypedPassword typed(ui_->txtPasswort->text());
+        gate_.Submit(typed.view());
     }
+    // The check and the delay after a wrong password run while this thread goes on with its
+    // events, so a stop by signal still ends the run meanwhile; a closed dialog (that stop)
+    // abandons them.
+    ui_->cmdOK->setEnabled(false);
+    ui_->txtPasswort->setReadOnly(true);
+    UnlockGate::Answer answer = UnlockGate::Answer::Pending;
+    QEventLoop wait;
+    QTimer poll;
+    poll.setInterval(10);
+    auto look = [&] {
+        answer = gate_.Poll(UnlockGate::Clock::now());
+        if (answer != UnlockGate::Answer::Pending || !isVisible()) wait.quit();
+    };
+    QObject::connect(&poll, &QTimer::timeout, &wait, look);
+    poll.start();
+    look();
+    if (answer == UnlockGate::Answer::Pending && isVisible()) wait.exec(QEventLoop::AllEvents);
+    ui_->cmdOK->setEnabled(true);
+    ui_->txtPasswort->setReadOnly(false);
+    if (answer == UnlockGate::Answer::Pending) {
+        gate_.Abandon();
+        return;
+    }
+    if (answer == UnlockGate::Answer::Unlocked) m_.Running = false;
     accept();
+}
+
+void frmPWAbfrage::ShowNotice() {
+    const QString notice = QString::fromStdString(gate_.Notice());
+    ui_->lblHinweis->setText(notice);
+    ui_->lblHinweis->setVisible(!notice.isEmpty());
+    const int height = notice.isEmpty() ? heightWithoutNotice_
+                                        : ui_->lblHinweis->geometry().bottom() + 1 +
+                                              TwipsToPixels(kFormMarginTwips, logicalDpiY());
+    setFixedSize(width(), height);
 }
 
 void frmPWAbfrage::keyPressEvent(QKeyEvent* e) {
@@ -93,19 +122,28 @@ void frmPWAbfrage::keyPressEvent(QKeyEvent* e) {
 }
 
 void frmPWAbfrage::showEvent(QShowEvent* e) {
+    ShowNotice();
     QDialog::showEvent(e);
+    // The saver holds the pointer with its own, empty, cursor; over the question the pointer
+    // must be seen.
+    ShowGrabbedPointer(true);
     // Without a window manager nothing else raises the dialog and gives it the keyboard.
     raise();
     activateWindow();
 }
 
+void frmPWAbfrage::hideEvent(QHideEvent* e) {
+    ShowGrabbedPointer(false);
+    QDialog::hideEvent(e);
+}
+
 UnlockPrompt::UnlockPrompt(ModSCR& m, Services& services, QWidget* owner)
-    : m_(m), services_(services), owner_(owner) {}
+    : m_(m), services_(services), owner_(owner), gate_(services.settings) {}
 
 UnlockPrompt::~UnlockPrompt() = default;
 
 void UnlockPrompt::Show() {
-    if (!dialog_) dialog_ = std::make_unique<frmPWAbfrage>(m_, services_, owner_);
+    if (!dialog_) dialog_ = std::make_unique<frmPWAbfrage>(m_, services_, owner_, &gate_);
     if (dialog_->exec() == QDialog::Rejected) dialog_.reset();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/Handoff.h"
 
 #include "platform/SignalStop.h"
+#include "run/HandoffProtocol.h"
 #include "run/WindowId.h"
 
 #include <QSocketNotifier>
@@ -20,7 +21,7 @@
 namespace orvel {
 namespace {
 
-constexpr std::size_t kMaxLine = 512;
+constexpr std::size_t kMaxLine = kHandoffMaxLine;
 
 bool FillAddress(const std::string& path, sockaddr_un& addr) {
     addr = {};
@@ -81,7 +82,7 @@ std::string HandoffSocketPath(const std::string& folder) {
 
 struct HandoffServer::Peer {
     QSocketNotifier* notifier = nullptr;
-    std::string pending; // bytes of an unfinished line
+    LineReader reader; // the unfinished line, never more than kHandoffMaxLine bytes
     unsigned long window = 0;
     bool hasWindow = false;
 };
@@ -129,8 +130,23 @@ void HandoffServer::Close() {
     while (!peers_.empty()) Forget(peers_.begin()->first);
 }
 
-void HandoffServer::Accept() {
+std::size_t HandoffServer::PeerCount() const {
+    return peers_.size();
+}
+
+// A reply that does not fit into the socket at once: the peer reads none, so it goes.
+bool HandoffServer::Reply(int fd, const std::string& line) {
+    const std::string out = line + "\n";
     for (;;) {
+        const ssize_t n = ::send(fd, out.data(), out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR) continue;
+        return n == static_cast<ssize_t>(out.size());
+    }
+}
+
+void HandoffServer::Accept() {
+    // A few connections per turn of the event loop: a flood of them never holds up a frame.
+    for (int turn = 0; turn < 8; ++turn) {
         const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) return;
         // The folder is the user's own; a peer of another user (only root could reach it)
@@ -138,6 +154,14 @@ void HandoffServer::Accept() {
         ucred cred{};
         socklen_t len = sizeof cred;
         if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != ::getuid()) {
+            ::close(fd);
+            continue;
+        }
+        // A host starts one copy per monitor; beyond a handful, connections are refused, so
+        // descriptors (and memory for the windows' buffers) are always left for the save.
+        if (peers_.size() >= kMaxPeers) {
+            Reply(fd, "ERR Der erste OrvelBS zeichnet schon in " + std::to_string(kMaxPeers) +
+                          " Fenster.");
             ::close(fd);
             continue;
         }
@@ -149,52 +173,59 @@ void HandoffServer::Accept() {
 }
 
 void HandoffServer::Read(int fd) {
-    char buf[256];
-    for (;;) {
-        const auto it = peers_.find(fd);
-        if (it == peers_.end()) return;
-        Peer& peer = *it->second;
-        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-        if (n <= 0) { // the copy ended: its window is no longer ours to draw into
+    const auto it = peers_.find(fd);
+    if (it == peers_.end()) return;
+    Peer& peer = *it->second;
+    // One read per turn of the event loop, so that a peer that floods the socket delays a
+    // frame by one read at most; the rest waits for the next turn.
+    char buf[1024];
+    ssize_t n;
+    do n = ::recv(fd, buf, sizeof buf, 0);
+    while (n < 0 && errno == EINTR);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    std::vector<std::string> lines;
+    if (n <= 0 || !peer.reader.Feed(std::string_view(buf, static_cast<std::size_t>(n)), lines)) {
+        // The copy ended (its window is no longer ours to draw into), or sent a line longer
+        // than any request: it is dropped at once.
+        Forget(fd);
+        return;
+    }
+    for (const std::string& line : lines) {
+        const HandoffRequest request = ParseHandoffRequest(line);
+        std::string answer;
+        switch (request.kind) {
+        case HandoffRequest::Kind::Window: {
+            const char* ours = std::getenv("DISPLAY");
+            char host[256] = {};
+            if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
+            std::string error;
+            if (peer.hasWindow) {
+                answer = "ERR Diese Kopie hat schon ein Fenster übergeben.";
+            } else if (!SameXServer(request.display, ours ? ours : "", host)) {
+                answer = "ERR Der erste OrvelBS zeichnet auf dem Display \"" +
+                         std::string(ours ? ours : "") + "\", einem anderen X-Server als \"" +
+                         request.display + "\".";
+            } else if (take_(request.window, error)) {
+                peer.window = request.window;
+                peer.hasWindow = true;
+                answer = "OK";
+            } else {
+                answer = "ERR " + error;
+            }
+            break;
+        }
+        case HandoffRequest::Kind::Release:
+            if (peer.hasWindow) drop_(peer.window);
+            peer.hasWindow = false;
+            answer = "RELEASED";
+            break;
+        case HandoffRequest::Kind::Unknown:
+            answer = "ERR Unverständliche Anfrage.";
+            break;
+        }
+        if (!Reply(fd, answer)) {
             Forget(fd);
             return;
-        }
-        peer.pending.append(buf, static_cast<std::size_t>(n));
-        std::size_t nl;
-        while ((nl = peer.pending.find('\n')) != std::string::npos) {
-            const std::string line = peer.pending.substr(0, nl);
-            peer.pending.erase(0, nl + 1);
-            if (line.rfind("WINDOW ", 0) == 0 && !peer.hasWindow) {
-                const std::string rest = line.substr(7);
-                const std::size_t blank = rest.rfind(' ');
-                const std::string display =
-                    blank == std::string::npos ? std::string() : rest.substr(0, blank);
-                const auto id = ParseWindowId(rest.substr(blank + 1));
-                const char* ours = std::getenv("DISPLAY");
-                std::string error;
-                if (blank == std::string::npos || (!id && rest.substr(blank + 1) != "0")) {
-                    error = "Unverständliche Anfrage.";
-                } else if (display != (ours ? ours : "")) {
-                    error = "Der erste OrvelBS zeichnet auf dem Display \"" +
-                            std::string(ours ? ours : "") + "\", nicht auf \"" + display + "\".";
-                } else if (take_(id.value_or(0), error)) {
-                    peer.window = id.value_or(0);
-                    peer.hasWindow = true;
-                    SendLine(fd, "OK");
-                    continue;
-                }
-                SendLine(fd, "ERR " + error);
-            } else if (line == "RELEASE") {
-                if (peer.hasWindow) drop_(peer.window);
-                peer.hasWindow = false;
-                SendLine(fd, "RELEASED");
-            }
-            if (peer.pending.size() > kMaxLine) {
-                Forget(fd);
-                return;
-            }
         }
     }
 }
@@ -227,9 +258,7 @@ HandoffClient::Result HandoffClient::Hand(const std::string& socketPath, const s
         ::close(fd);
         return Result::NoOwner;
     }
-    char id[32];
-    std::snprintf(id, sizeof id, window ? "0x%lx" : "%lu", window); // 0: the root window
-    SendLine(fd, "WINDOW " + display + " " + id);
+    SendLine(fd, HandoffWindowLine(display, window)); // window 0: the root window
     // The owner answers between two of its frames, which take long at large counts.
     bool stopped = false;
     const std::optional<std::string> answer = ReadLine(fd, 20000, stopped);

@@ -15,6 +15,8 @@ namespace orvel {
 //   later copy -> owner   "WINDOW <display> <id>"   draw into this window too
 //                         "RELEASE"                 stop drawing into it (the copy ends)
 //   owner -> later copy   "OK" | "ERR <German text>" | "RELEASED"
+// Every line gets its answer ("ERR" for one not understood); a line longer than any request
+// drops the connection, as does a peer that does not read its answers.
 // When the owner ends it closes every connection; the later copies then take the lock over.
 
 // The owner's side. take opens a handed window (false, with a German reason, when it
@@ -28,12 +30,16 @@ public:
 
     bool Listen(std::string& error); // replaces a socket left by an ended owner
     void Close();                    // no more windows; every connection is closed
+    std::size_t PeerCount() const;
+
+    static constexpr std::size_t kMaxPeers = 16; // connections served at once
 
 private:
     struct Peer;
     void Accept();
     void Read(int fd);
     void Forget(int fd);
+    static bool Reply(int fd, const std::string& line);
 
     std::string path_;
     Take take_;

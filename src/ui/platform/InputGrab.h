@@ -20,10 +20,19 @@ public:
     // to the server); false when either is held by another client or the window is unmapped.
     bool Take(QWindow* window);
     void Release();
+    // Whether a grab means anything here: on X11 any client may take the keyboard, and
+    // whoever holds it gets the keys.
+    static bool Possible();
     bool Held() const { return keyboard_ && pointer_; }
+    bool KeyboardHeld() const { return keyboard_; }
 
 private:
     bool keyboard_ = false, pointer_ = false;
 };
+
+// While this program holds the pointer, it shows the normal arrow wherever it is (true), or
+// the cursor of the window it is over, which is none over the saver (false). Without a grab
+// of this program's, nothing happens.
+void ShowGrabbedPointer(bool arrow);
 
 } // namespace orvel

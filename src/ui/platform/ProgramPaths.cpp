@@ -1,5 +1,7 @@
 #include "platform/ProgramPaths.h"
 
+#include "os/SafePath.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -38,7 +40,9 @@ bool FolderBelongsToSystem(const std::string& folder) {
 std::string ProgramPaths::DefaultFolder() const {
     if (!folder.empty() && !FolderBelongsToSystem(folder)) return folder;
     if (!dataFolder.empty()) {
-        QDir().mkpath(QFile::decodeName(QByteArray::fromStdString(dataFolder)));
+        // Made only where no other user controls the way to it; a run that cannot use it
+        // says so before it starts.
+        os::OpenTrustedFolder(dataFolder, true);
         return dataFolder;
     }
     return folder;

@@ -1,10 +1,12 @@
 #include "platform/QtSettingsStore.h"
 
 #include "state/SettingsFile.h"
+#include "state/SettingsFileCheck.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,23 +59,41 @@ void MakePrivate(const QString& fileName) {
 
 } // namespace
 
+std::string QtSettingsStore::FileName() {
+    // Where QSettings keeps it, found without a QSettings: that one reads the file at once.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return QFile::encodeName(folder + QStringLiteral("/OrvelBS/OrvelBS.conf")).toStdString();
+}
+
+std::string QtSettingsStore::Problem() const {
+    return SettingsFileProblem(FileName(), false);
+}
+
 std::optional<std::string> QtSettingsStore::Get(const std::string& key) {
     // A fresh QSettings each time: every read goes to the store at that moment.
-    QSettings s(FileFormat(), QSettings::UserScope, "OrvelBS", "OrvelBS");
-    s.beginGroup(kGroup);
-    const QString k = QString::fromStdString(key);
-    if (!s.contains(k)) return std::nullopt;
-    return s.value(k).toByteArray().toStdString();
+    if (Problem().empty()) {
+        QSettings s(FileFormat(), QSettings::UserScope, "OrvelBS", "OrvelBS");
+        s.beginGroup(kGroup);
+        lastRead_.clear();
+        for (const QString& k : s.childKeys())
+            lastRead_[k.toStdString()] = s.value(k).toByteArray().toStdString();
+    }
+    const auto it = lastRead_.find(key);
+    if (it == lastRead_.end()) return std::nullopt;
+    return it->second;
 }
 
 bool QtSettingsStore::Set(const std::string& key, const std::string& text) {
+    if (!SettingsFileProblem(FileName(), true).empty()) return false;
     QSettings s(FileFormat(), QSettings::UserScope, "OrvelBS", "OrvelBS");
     MakePrivate(s.fileName());
     s.beginGroup(kGroup);
     s.setValue(QString::fromStdString(key), QByteArray::fromStdString(text));
     s.endGroup();
     s.sync();
-    return s.status() == QSettings::NoError;
+    if (s.status() != QSettings::NoError) return false;
+    lastRead_[key] = text;
+    return true;
 }
 
 } // namespace orvel

@@ -1,19 +1,12 @@
 #pragma once
+#include "forms/FormServices.h"
+
 #include <optional>
 #include <string>
 
 class QWidget;
 
 namespace orvel {
-
-// The save-file dialog of the object-file chooser: one filter entry, initial folder and
-// name, no overwrite question of its own. No value: the user cancelled.
-class SaveFileDialog {
-public:
-    virtual ~SaveFileDialog() = default;
-    virtual std::optional<std::string> Ask(const std::string& folder, const std::string& fileName,
-                                           const std::string& filter) = 0;
-};
 
 class QtSaveFileDialog final : public SaveFileDialog {
 public:

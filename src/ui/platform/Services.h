@@ -16,6 +16,8 @@ struct Services {
     SaveFileDialog& saveDialog;
     NumberLocale locale;
     ProgramPaths paths;
+
+    FormServices Forms() const { return {settings, files, messages, saveDialog, locale}; }
 };
 
 // The decimal separator of the user's locale.

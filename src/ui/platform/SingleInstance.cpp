@@ -1,12 +1,12 @@
 #include "platform/SingleInstance.h"
 
-#include <QLockFile>
-#include <QString>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -14,46 +14,59 @@
 namespace orvel {
 namespace {
 
-// A folder that only this user can change: ours, no link, no write bit for group or others.
-bool PrivateFolder(const std::string& path) {
-    struct stat st {};
-    if (path.empty() || path[0] != '/' || ::lstat(path.c_str(), &st) != 0) return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 022) == 0;
-}
-
-// Makes path and its missing parents; the last one mode 0700. Returns the errno of a failure.
-int MakePrivateFolder(const std::string& path) {
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-        const std::string parent = path.substr(0, slash);
-        if (::mkdir(parent.c_str(), 0700) != 0 && errno != EEXIST) return errno;
-    }
-    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return errno;
-    return PrivateFolder(path) ? 0 : EPERM;
-}
-
 std::string HomeFolder() {
     if (const char* h = std::getenv("HOME"); h && *h) return h;
     if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
     return {};
 }
 
+const char* RoleText(SingleInstance::Role role) {
+    switch (role) {
+    case SingleInstance::Role::Dialog:
+        return "dialog\n";
+    case SingleInstance::Role::Screens:
+        return "screens\n";
+    case SingleInstance::Role::Host:
+        return "host\n";
+    case SingleInstance::Role::Unknown:
+        break;
+    }
+    return "";
+}
+
 } // namespace
 
-SingleInstance::SingleInstance() = default;
+SingleInstance::SingleInstance(std::string sessionFolder) : session_(std::move(sessionFolder)) {}
 SingleInstance::~SingleInstance() = default;
 
+std::string SingleInstance::DefaultSessionFolder() {
+    return "/run/user/" + std::to_string(::getuid());
+}
+
 bool SingleInstance::FindFolder() {
-    if (!folder_.empty()) return true;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && PrivateFolder(runtime)) {
-        folder_ = runtime;
+    if (folderFd_.Valid()) return true;
+    auto use = [this](os::TrustedFolder& t, const std::string& path) {
+        if (t.status != os::TrustedFolder::Status::Ok) return false;
+        folderFd_ = std::move(t.fd);
+        folder_ = path;
         return true;
+    };
+    // A runtime folder that is set but not trusted is passed over for the cache folder; only
+    // where the variable is not set at all (some hosts drop it) is the session folder the
+    // runtime folder. So every process of a session meets in one folder, and one started with
+    // a runtime folder of its own (a test) meets nobody else.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && runtime[0] == '/') {
+        os::TrustedFolder t = os::OpenTrustedFolder(runtime, false);
+        if (use(t, runtime)) return true;
+    } else if ((!runtime || !*runtime) && !session_.empty()) {
+        os::TrustedFolder t = os::OpenTrustedFolder(session_, false);
+        if (use(t, session_)) return true;
     }
     std::string cache;
     if (const char* c = std::getenv("XDG_CACHE_HOME"); c && c[0] == '/')
         cache = c;
-    else if (const std::string home = HomeFolder(); !home.empty())
+    else if (const std::string home = HomeFolder(); !home.empty() && home[0] == '/')
         cache = home + "/.cache";
     if (cache.empty()) {
         failure_ = "Es gibt keinen eigenen Ordner für die Sperrdatei (weder XDG_RUNTIME_DIR noch "
@@ -61,28 +74,46 @@ bool SingleInstance::FindFolder() {
         return false;
     }
     const std::string own = cache + "/OrvelBS";
-    if (const int err = MakePrivateFolder(own)) {
-        failure_ = "Der Ordner \"" + own +
-                   "\" für die Sperrdatei lässt sich nicht anlegen oder "
-                   "gehört nicht allein diesem Benutzer (" +
-                   std::strerror(err) + ").";
-        return false;
-    }
-    folder_ = own;
-    return true;
+    os::TrustedFolder t = os::OpenTrustedFolder(own, true);
+    if (use(t, own)) return true;
+    if (t.status == os::TrustedFolder::Status::Untrusted)
+        failure_ = "Der Ordner \"" + t.culprit + "\" auf dem Weg zur Sperrdatei in \"" + own +
+                   "\" gehört nicht allein diesem Benutzer (oder root) oder ist für andere "
+                   "beschreibbar.";
+    else
+        failure_ = "Der Ordner \"" + own + "\" für die Sperrdatei lässt sich nicht anlegen (" +
+                   std::strerror(t.error) + ").";
+    return false;
 }
 
 SingleInstance::Result SingleInstance::TryAcquire() {
+    if (held_) return Result::Acquired;
     if (!FindFolder()) return Result::Failed;
-    if (!lock_) {
-        lock_ = std::make_unique<QLockFile>(QString::fromStdString(folder_ + "/OrvelBS.lock"));
-        lock_->setStaleLockTime(0); // only a dead owner makes the lock stale, never its age
+    if (!lockFd_.Valid()) {
+        lockFd_.Reset(::openat(folderFd_.Get(), "OrvelBS.lock",
+                               O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+        struct stat st {};
+        if (!lockFd_.Valid() || ::fstat(lockFd_.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid()) {
+            const int error = lockFd_.Valid() ? EPERM : errno;
+            lockFd_.Reset();
+            failure_ = "Die Sperrdatei in \"" + folder_ + "\" lässt sich nicht anlegen (" +
+                       (error == ELOOP || error == EPERM
+                            ? std::string("dort liegt etwas anderes als eine eigene Datei")
+                            : std::string(std::strerror(error))) +
+                       ").";
+            return Result::Failed;
+        }
     }
-    if (lock_->tryLock(0)) return Result::Acquired;
-    if (lock_->error() == QLockFile::LockFailedError) return Result::Held;
-    failure_ = "Die Sperrdatei in \"" + folder_ + "\" lässt sich nicht anlegen" +
-               (lock_->error() == QLockFile::PermissionError ? " (keine Berechtigung)."
-                                                             : " (Ordner voll?).");
+    if (::flock(lockFd_.Get(), LOCK_EX | LOCK_NB) == 0) {
+        held_ = true;
+        if (::ftruncate(lockFd_.Get(), 0) != 0) { /* the role is a hint only */
+        }
+        return Result::Acquired;
+    }
+    if (errno == EWOULDBLOCK || errno == EINTR) return Result::Held;
+    failure_ = "Die Sperrdatei in \"" + folder_ + "\" lässt sich nicht sperren (" +
+               std::strerror(errno) + ").";
     return Result::Failed;
 }
 
@@ -93,6 +124,27 @@ SingleInstance::Result SingleInstance::AcquireWithin(int milliseconds) {
         if (r != Result::Held || std::chrono::steady_clock::now() >= until) return r;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+}
+
+void SingleInstance::SetRole(Role role) {
+    if (!held_) return;
+    const char* text = RoleText(role);
+    const auto n = static_cast<off_t>(std::strlen(text));
+    if (::ftruncate(lockFd_.Get(), 0) != 0 ||
+        ::pwrite(lockFd_.Get(), text, static_cast<std::size_t>(n), 0) != n) {
+        // Without it a later copy waits a little longer before it draws on its own.
+    }
+}
+
+SingleInstance::Role SingleInstance::HolderRole() const {
+    if (!lockFd_.Valid() || held_) return Role::Unknown;
+    char buf[16] = {};
+    const ssize_t n = ::pread(lockFd_.Get(), buf, sizeof buf - 1, 0);
+    if (n <= 0) return Role::Unknown;
+    const std::string text(buf, static_cast<std::size_t>(n));
+    for (Role r : {Role::Dialog, Role::Screens, Role::Host})
+        if (text == RoleText(r)) return r;
+    return Role::Unknown;
 }
 
 } // namespace orvel

@@ -1,18 +1,20 @@
 #pragma once
-#include <memory>
-#include <string>
+#include "os/SafePath.h"
 
-class QLockFile;
+#include <string>
 
 namespace orvel {
 
-// Held for the process's life; a second process of the program fails to take it. A lock
-// left by a killed process is recovered.
+// Held for the process's life; a second process of the program fails to take it. The lock is
+// an flock on a file, so the kernel frees it when its holder ends, however it ends.
 //
-// The lock lives in the user's runtime folder ($XDG_RUNTIME_DIR) when that is a folder of
-// the user's own that nobody else may write; otherwise in a private folder of the user's
-// (the cache folder's "OrvelBS", mode 0700), never in a shared one, where another user could
-// hold it for them.
+// Every process of the user must find the same lock, whichever variables a host passes on:
+// the runtime folder $XDG_RUNTIME_DIR where it is set and trusted; where it is not set, the
+// session folder /run/user/UID when that exists and is trusted (a host that starts copies
+// without the variable still meets the others there); else the cache folder's "OrvelBS"
+// (made 0700).
+// Trusted: no other user controls any folder on the way (os::OpenTrustedFolder); the lock is
+// then made through the descriptor of the folder that was checked.
 class SingleInstance {
 public:
     enum class Result {
@@ -20,19 +22,36 @@ public:
         Held,   // a live process of this user holds it
         Failed, // no lock can be made: see Failure()
     };
+    // What the holder does, for a copy that finds the lock held.
+    enum class Role {
+        Unknown,
+        Dialog,  // a settings or password dialog: it draws nothing and takes no window
+        Screens, // the saver on its own full-screen windows: it takes no window
+        Host,    // the saver in a host's window: it takes the others' windows
+    };
 
-    SingleInstance();
+    explicit SingleInstance(std::string sessionFolder = DefaultSessionFolder());
     ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+
     Result TryAcquire();
     // Tries again until the lock is free or the time is up (a previous copy still saving).
     Result AcquireWithin(int milliseconds);
+    void SetRole(Role role); // the holder says what it does
+    Role HolderRole() const; // when Held: what the holder said (Unknown before it did)
 
     const std::string& Failure() const { return failure_; } // German, why no lock can be made
-    const std::string& Folder() const { return folder_; }   // where the lock lives, 0700
+    const std::string& Folder() const { return folder_; }   // where the lock lives
+
+    static std::string DefaultSessionFolder(); // /run/user/UID
 
 private:
     bool FindFolder();
-    std::unique_ptr<QLockFile> lock_;
+    std::string session_;
+    os::UniqueFd folderFd_;
+    os::UniqueFd lockFd_;
+    bool held_ = false;
     std::string folder_;
     std::string failure_;
 };

@@ -16,7 +16,6 @@ namespace orvel {
 namespace {
 
 constexpr double kDesignDpi = 96.0;
-constexpr double kTwipsPerInch = 1440.0;
 constexpr double kSmallestCaptionPoints = 6.0;
 
 int Scale(int px, double factor) {
@@ -46,10 +45,6 @@ bool CaptionFits(const QWidget* w) {
 
 } // namespace
 
-int TwipsToPixels(double twips, double dpi) {
-    return static_cast<int>(std::lround(twips * dpi / kTwipsPerInch));
-}
-
 void ApplyTwipLayout(QWidget* form, int leftTwips, int topTwips, QScreen* screen) {
     // A dialog opens on the screen of the window that asked for it.
     if (!screen && form->parentWidget()) screen = form->parentWidget()->screen();
@@ -70,6 +65,10 @@ void ApplyTwipLayout(QWidget* form, int leftTwips, int topTwips, QScreen* screen
     form->move(origin.x() + TwipsToPixels(leftTwips, dpiX),
                origin.y() + TwipsToPixels(topTwips, dpiY));
     FitCaptions(form);
+}
+
+void ApplyTwipLayout(QWidget* form, const FormDef& def, QScreen* screen) {
+    ApplyTwipLayout(form, def.left, def.top, screen);
 }
 
 void FitCaptions(QWidget* form) {

@@ -1,12 +1,11 @@
 #pragma once
 // How every dialog of the program is laid out and captioned.
+#include "forms/FormLayout.h"
+
 class QScreen;
 class QWidget;
 
 namespace orvel {
-
-// Twips (1/1440 inch) to pixels at the given resolution, rounded to the nearest pixel.
-int TwipsToPixels(double twips, double dpi);
 
 // The forms are designed in pixels at 96 dpi (15 twips per pixel). This scales a form and its
 // controls to the logical resolution of the screen it opens on (every edge rounded, not every
@@ -15,6 +14,8 @@ int TwipsToPixels(double twips, double dpi);
 // dialogs' font (FitCaptions). Without a screen: that of the form's owner (the window that
 // asked for it), else the one the form is on.
 void ApplyTwipLayout(QWidget* form, int leftTwips, int topTwips, QScreen* screen = nullptr);
+// The same at the form's designed opening position.
+void ApplyTwipLayout(QWidget* form, const FormDef& def, QScreen* screen = nullptr);
 
 // The one font rule of the dialogs: the whole form in the dialogs' font, at the largest size
 // (down to 6 points) at which every caption (label, button, check box) fits its control, so

@@ -3,6 +3,7 @@
 #include "platform/Handoff.h"
 #include "platform/HostWindow.h"
 #include "platform/SignalStop.h"
+#include "run/DataFile.h"
 #include "run/SaverRun.h"
 #include "saver/ScreenSet.h"
 
@@ -10,6 +11,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -18,7 +20,9 @@
 #include <functional>
 #include <span>
 #include <thread>
+#include <utility>
 #include <vector>
+#include <xcb/xcb.h>
 
 namespace orvel {
 namespace {
@@ -87,11 +91,59 @@ private:
     std::chrono::steady_clock::time_point since_;
 };
 
-int RunFrames(ModSCR& m, Services& services, QtRunHost host) {
+// Qt ends the process with exit() when its connection to the X server breaks, from inside the
+// event pass. The run's table is in memory and its save needs no server: while a run is on,
+// the exit saves it first and ends as a stop does. Qt's own English line is left out for the
+// German one.
+SaverRun* g_liveRun = nullptr;
+
+bool QtDisplayLost() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 && x11->connection() && xcb_connection_has_error(x11->connection());
+}
+
+void SaveOnExit() {
+    SaverRun* run = std::exchange(g_liveRun, nullptr);
+    if (!run) return;
+    if (QtDisplayLost())
+        std::fprintf(stderr, "OrvelBS: Die Verbindung zum X-Server ist abgebrochen.\n");
+    const bool saved = run->Finish();
+    if (!saved) std::fprintf(stderr, "OrvelBS: %s\n", run->Message().c_str());
+    std::fflush(stderr);
+    std::_Exit(saved ? 0 : 1);
+}
+
+QtMessageHandler g_qtMessages = nullptr;
+
+void FilterQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (g_liveRun && text.startsWith(QLatin1String("The X11 connection broke"))) return;
+    if (g_qtMessages) g_qtMessages(type, context, text);
+}
+
+class LiveRun {
+public:
+    explicit LiveRun(SaverRun& run) {
+        static const bool registered = [] {
+            std::atexit(SaveOnExit);
+            g_qtMessages = qInstallMessageHandler(FilterQtMessages);
+            return true;
+        }();
+        (void)registered;
+        g_liveRun = &run;
+    }
+    ~LiveRun() { g_liveRun = nullptr; }
+    LiveRun(const LiveRun&) = delete;
+    LiveRun& operator=(const LiveRun&) = delete;
+};
+
+int RunFrames(ModSCR& m, Services& services, QtRunHost host, Saving saving = Saving::Save) {
     InitContext ctx{services.settings, services.locale, services.paths.RunDefaultDataFile(),
                     [&](const std::string& p) { return services.files.FileExists(p); }};
     ctx.dataFolder = services.paths.dataFolder;
+    ctx.saveTargetProblem = SaveTargetProblem;
     SaverRun run(m, std::move(ctx));
+    if (saving == Saving::DoNotSave) return RunUntilStopped(run, host, saving);
+    LiveRun live(run);
     return RunUntilStopped(run, host);
 }
 
@@ -103,7 +155,13 @@ public:
         windows_.push_back({0, std::move(own)});
     }
     HostWindowSurface& Own() { return *windows_.front().surface; }
+    // A window handed twice is drawn into once (one buffer), and kept until both let it go.
     bool Add(unsigned long handed, std::string& error) {
+        for (std::size_t i = 1; i < windows_.size(); ++i)
+            if (windows_[i].handed == handed) {
+                ++windows_[i].uses;
+                return true;
+            }
         auto s = HostWindowSurface::Open(handed, dpi_, error);
         if (!s) return false;
         windows_.push_back({handed, std::move(s)});
@@ -112,7 +170,8 @@ public:
     void Remove(unsigned long handed) {
         for (std::size_t i = 1; i < windows_.size(); ++i)
             if (windows_[i].handed == handed) {
-                windows_.erase(windows_.begin() + static_cast<std::ptrdiff_t>(i));
+                if (--windows_[i].uses == 0)
+                    windows_.erase(windows_.begin() + static_cast<std::ptrdiff_t>(i));
                 return;
             }
     }
@@ -151,15 +210,17 @@ private:
     struct Entry {
         unsigned long handed; // the id as the copy gave it (0: the root window)
         std::unique_ptr<HostWindowSurface> surface;
+        int uses = 1;
     };
     double dpi_;
     std::vector<Entry> windows_;
 };
 
 // The copy that holds the lock: draws into its own window and into every window that later
-// copies hand it over the socket, and alone saves.
+// copies hand it over the socket, and alone saves. Without a socket path (Saving::DoNotSave:
+// another copy owns the object file) it draws into its own window only and writes nothing.
 int RunAsOwner(ModSCR& m, Services& services, const RunRequest& request,
-               const std::string& socketPath) {
+               const std::string& socketPath, Saving saving = Saving::Save) {
     QScreen* screen = QGuiApplication::primaryScreen();
     const double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
     std::string error;
@@ -188,15 +249,24 @@ int RunAsOwner(ModSCR& m, Services& services, const RunRequest& request,
                          source.c_str());
         return true;
     };
-    return RunFrames(m, services, QtRunHost(services, windows, false, {}, gone, request));
+    return RunFrames(m, services, QtRunHost(services, windows, false, {}, gone, request), saving);
+}
+
+// A host's window that no owner draws into (the lock is held by a dialog, or by a copy that
+// takes no windows or cannot reach this one): it is drawn all the same, from the saved cloud,
+// and nothing is written. A host restarts a copy that ends, so ending is never the answer.
+int RunOnItsOwn(ModSCR& m, Services& services, const RunRequest& request, const char* why) {
+    std::fprintf(stderr, "OrvelBS: %s Diese Kopie zeichnet, ohne die Wolke zu speichern.\n", why);
+    return RunAsOwner(m, services, request, std::string(), Saving::DoNotSave);
 }
 
 // Drawing into the window a screen-saver daemon made: no input, no password (the daemon
 // locks the screen), the stop comes as a signal. A copy that finds the lock held hands its
 // window to the copy that holds it and waits for its signal; when that copy ends first, this
 // one takes the lock over (once the other has saved) and goes on with the saved cloud. With
-// nobody to hand the window to (the holder is ending, or runs in its own windows), it waits
-// up to 5 s for the lock.
+// nobody to hand the window to, it draws on its own without saving: at once when the holder
+// is a dialog or the saver on its own windows, or when the owner refuses the window (another
+// X server); after 5 s when the holder, an owner, does not free the lock (it may be saving).
 int RunInHostWindow(ModSCR& m, Services& services, const RunRequest& request,
                     SingleInstance& instance, bool haveLock) {
     if (!request.badWindow.empty()) {
@@ -220,17 +290,28 @@ int RunInHostWindow(ModSCR& m, Services& services, const RunRequest& request,
             case HandoffClient::Result::Refused:
                 std::fprintf(stderr, "OrvelBS: %s: %s\n", request.windowSource.c_str(),
                              why.c_str());
-                return 1;
+                return RunOnItsOwn(m, services, request,
+                                   "Der erste OrvelBS nimmt dieses Fenster nicht an.");
             case HandoffClient::Result::Stopped:
                 return 0;
             case HandoffClient::Result::NoOwner:
                 break;
             }
-            if (std::chrono::steady_clock::now() >= until) {
-                std::fprintf(stderr, "OrvelBS: Ein anderer OrvelBS hält die Sperre seit 5 s und "
-                                     "nimmt kein Fenster an; dieser zeichnet nicht.\n");
-                return 1;
+            switch (instance.HolderRole()) {
+            case SingleInstance::Role::Dialog:
+                return RunOnItsOwn(m, services, request,
+                                   "Ein Dialog von OrvelBS ist offen und hält die Sperre.");
+            case SingleInstance::Role::Screens:
+                return RunOnItsOwn(m, services, request,
+                                   "Ein OrvelBS zeigt die Wolke schon auf eigenen Fenstern.");
+            case SingleInstance::Role::Host:
+            case SingleInstance::Role::Unknown:
+                break; // an owner that is ending (and saving), or one just starting
             }
+            if (std::chrono::steady_clock::now() >= until)
+                return RunOnItsOwn(m, services, request,
+                                   "Ein anderer OrvelBS hält die Sperre seit 5 s und nimmt kein "
+                                   "Fenster an.");
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             switch (instance.TryAcquire()) {
             case SingleInstance::Result::Acquired:
@@ -243,7 +324,10 @@ int RunInHostWindow(ModSCR& m, Services& services, const RunRequest& request,
                 break;
             }
         }
-        if (haveLock) return RunAsOwner(m, services, request, socketPath);
+        if (haveLock) {
+            instance.SetRole(SingleInstance::Role::Host);
+            return RunAsOwner(m, services, request, socketPath);
+        }
         if (client.WaitWhileOwnerRuns()) {
             client.Release(); // signalled: the window goes back to its host, nothing is saved
             return 0;

@@ -1,6 +1,7 @@
 #include "saver/ScreenSet.h"
 
 #include "dialogs/frmPWAbfrage.h"
+#include "platform/InputGrab.h"
 #include "saver/frmBildschirm.h"
 
 #include <QGuiApplication>
@@ -38,6 +39,15 @@ void ScreenSet::ScreenAdded(QScreen* screen) {
         // The saver keeps holding keyboard and pointer for the program's windows while the
         // question is open, so nothing typed reaches another client or the window manager.
         for (const auto& other : entries_) other->window->HoldInput();
+        // Where another program holds the keyboard, a password typed into the question would
+        // go to it: the question waits (each frame tries the grab again), the screen says why.
+        if (!KeyboardOurs()) {
+            pendingUnlock_ = [w] { w->showUnlockDialog(); };
+            SetNotice(true);
+            return;
+        }
+        pendingUnlock_ = {};
+        SetNotice(false);
         unlock->Show();
         w->activateWindow(); // keys go to the saver again, also without a window manager
     };
@@ -70,8 +80,15 @@ void ScreenSet::ScreenRemoved(QScreen* screen) {
 
 void ScreenSet::ShowOne(Entry& e) {
     e.window->Load(e.screen);
-    e.window->show();
-    e.window->raise();
+    // A Wayland client cannot place its windows or bypass the compositor: it asks for full
+    // screen on the window's own output, and the compositor sizes and stacks it. On X11 the
+    // unmanaged window covers its screen by its geometry alone.
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        e.window->showFullScreen();
+    } else {
+        e.window->show();
+        e.window->raise();
+    }
 }
 
 void ScreenSet::Show() {
@@ -130,6 +147,25 @@ void ScreenSet::SetLabels(const std::string& frameCounter, const std::string& ex
 
 void ScreenSet::Present() {
     for (auto& e : entries_) e->window->Present();
+    if (pendingUnlock_ && KeyboardOurs() && m_.Running) {
+        const auto open = std::move(pendingUnlock_);
+        pendingUnlock_ = {};
+        open();
+    }
+}
+
+bool ScreenSet::KeyboardOurs() const {
+    if (!InputGrab::Possible()) return true;
+    for (const auto& e : entries_)
+        if (e->window->HoldsKeyboard()) return true;
+    return false;
+}
+
+void ScreenSet::SetNotice(bool on) {
+    const QString text = on ? QStringLiteral("Die Tastatur ist von einem anderen Programm belegt.\n"
+                                             "Die Passwortabfrage erscheint, sobald sie frei ist.")
+                            : QString();
+    for (auto& e : entries_) e->window->SetNotice(text);
 }
 
 } // namespace orvel

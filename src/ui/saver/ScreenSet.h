@@ -4,6 +4,7 @@
 #include "state/ModSCR.h"
 
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -49,12 +50,17 @@ private:
         ~Entry();
     };
     void ShowOne(Entry& e);
+    // Keys typed now come to this program alone (or no other client could take them).
+    bool KeyboardOurs() const;
+    void SetNotice(bool on);
 
     ModSCR& m_;
     Services& services_;
     bool shown_ = false;
     std::vector<std::unique_ptr<Entry>> entries_;
     std::vector<std::unique_ptr<Entry>> retired_;
+    // A question asked for while another program held the keyboard: opened once it is ours.
+    std::function<void()> pendingUnlock_;
 };
 
 } // namespace orvel

@@ -51,6 +51,27 @@ void frmBildschirm::PlaceLabels() {
     lblNummer->setGeometry(boxes.nummer);
     lblRadius->setGeometry(boxes.radius);
     if (lblRate) lblRate->setGeometry(RateBox(boxes, height()));
+    PlaceNotice();
+}
+
+void frmBildschirm::SetNotice(const QString& text) {
+    if (!lblHinweis) {
+        if (text.isEmpty()) return;
+        lblHinweis =
+            MakeOverlayLabel(this, "lblHinweis", QString(), SaverLabelFont(), Qt::AlignHCenter);
+        lblHinweis->setWordWrap(true);
+    }
+    lblHinweis->setText(text);
+    lblHinweis->setVisible(!text.isEmpty());
+    PlaceNotice();
+}
+
+void frmBildschirm::PlaceNotice() {
+    if (!lblHinweis) return;
+    // Across the middle of the screen, where it is seen whatever the cloud does.
+    const int margin = width() / 20, w = width() - 2 * margin;
+    const int h = lblHinweis->heightForWidth(w);
+    lblHinweis->setGeometry(margin, (height() - h) / 2, w, h);
 }
 
 void frmBildschirm::SetRate(const std::string& text) {

@@ -49,6 +49,12 @@ public:
     bool holdsInput = false;
     void HoldInput(); // take them now, where this window holds them and is on screen
     const MouseMoveRule& Mouse() const { return mouse_; }
+    // The keyboard is this program's: keys typed now reach its windows and nobody else's.
+    bool HoldsKeyboard() const { return holdsInput && grab_.KeyboardHeld(); }
+    // A line on the window that says why no question opens (another program holds the
+    // keyboard); an empty text takes it away.
+    void SetNotice(const QString& text);
+    QLabel* lblHinweis = nullptr; // made on the first notice
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -60,6 +66,7 @@ protected:
 
 private:
     void PlaceLabels();
+    void PlaceNotice();
     QWidget* OpenQuestion() const;
     ModSCR& m_;
     Services& services_;

@@ -4,6 +4,8 @@
 //     it receives, until it is killed.
 //   key_window --try-grab: tries to take the keyboard and the pointer the way any client can,
 //     prints "keyboard free|held" and "pointer free|held" and ends.
+//   key_window --hold-keyboard: takes the keyboard on the root window before anyone else,
+//     prints "holding", then one line for every key it receives ("key NAME"), until killed.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <cstdio>
@@ -25,6 +27,31 @@ int TryGrab(Display* dpy) {
     return 0;
 }
 
+void PrintKey(XKeyEvent& key) {
+    char name[32] = "";
+    KeySym sym = NoSymbol;
+    XLookupString(&key, name, sizeof name - 1, &sym, nullptr);
+    const char* s = XKeysymToString(sym);
+    std::printf("key %s\n", s ? s : "?");
+}
+
+int HoldKeyboard(Display* dpy) {
+    const Window root = DefaultRootWindow(dpy);
+    if (XGrabKeyboard(dpy, root, False, GrabModeAsync, GrabModeAsync, CurrentTime) != GrabSuccess) {
+        std::fprintf(stderr, "key_window: the keyboard is held already\n");
+        return 1;
+    }
+    std::printf("holding\n");
+    std::fflush(stdout);
+    for (;;) {
+        XEvent ev;
+        XNextEvent(dpy, &ev);
+        if (ev.type != KeyPress) continue;
+        PrintKey(ev.xkey);
+        std::fflush(stdout);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -34,8 +61,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (argc == 2 && std::strcmp(argv[1], "--try-grab") == 0) return TryGrab(dpy);
+    if (argc == 2 && std::strcmp(argv[1], "--hold-keyboard") == 0) return HoldKeyboard(dpy);
     if (argc != 5) {
-        std::fprintf(stderr, "usage: %s X Y WIDTH HEIGHT | --try-grab\n", argv[0]);
+        std::fprintf(stderr, "usage: %s X Y WIDTH HEIGHT | --try-grab | --hold-keyboard\n",
+                     argv[0]);
         return 2;
     }
     const int screen = DefaultScreen(dpy);
@@ -52,11 +81,7 @@ int main(int argc, char** argv) {
         if (ev.type == MapNotify) {
             std::printf("0x%lx\n", w);
         } else if (ev.type == KeyPress) {
-            char name[32] = "";
-            KeySym sym = NoSymbol;
-            XLookupString(&ev.xkey, name, sizeof name - 1, &sym, nullptr);
-            const char* s = XKeysymToString(sym);
-            std::printf("key %s\n", s ? s : "?");
+            PrintKey(ev.xkey);
         } else if (ev.type == ButtonPress) {
             std::printf("button %u\n", ev.xbutton.button);
         }

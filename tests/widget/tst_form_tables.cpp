@@ -1,0 +1,134 @@
+// The Qt forms agree with the layout table that both front ends read: every control of the
+// table is in the form with its kind, designed text, place (at 15 twips per pixel, the forms'
+// design resolution), behaviour and tab order, and the form holds no control the table lacks.
+#include "forms/FormLayout.h"
+#include "ui_frmOptionen.h"
+#include "ui_frmPWAbfrage.h"
+#include "ui_frmPWEingabe.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+using namespace orvel;
+
+namespace {
+
+constexpr int kTwipsPerDesignPixel = 15;
+
+QString Q(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+struct FormCase {
+    const FormDef* def;
+    int captionTwips; // a caption drawn inside the form pushes the table's controls down
+    std::vector<const char*> ownControls; // the Qt form's own, outside the table
+    std::function<void(QDialog*)> setup;
+};
+
+} // namespace
+
+class FormTables : public QObject {
+    Q_OBJECT
+private slots:
+    void formsAgreeWithTheTable_data();
+    void formsAgreeWithTheTable();
+};
+
+void FormTables::formsAgreeWithTheTable_data() {
+    QTest::addColumn<int>("which");
+    QTest::newRow("frmOptionen") << 0;
+    QTest::newRow("frmPWEingabe") << 1;
+    QTest::newRow("frmPWAbfrage") << 2;
+}
+
+void FormTables::formsAgreeWithTheTable() {
+    QFETCH(int, which);
+    const FormCase cases[] = {
+        {&forms::frmOptionen, 0, {}, [](QDialog* d) { Ui::frmOptionen().setupUi(d); }},
+        {&forms::frmPWEingabe, 0, {}, [](QDialog* d) { Ui::frmPWEingabe().setupUi(d); }},
+        // No window manager frames the unlock question: it draws its caption itself.
+        {&forms::frmPWAbfrage,
+         330,
+         {"lblTitel"},
+         [](QDialog* d) { Ui::frmPWAbfrage().setupUi(d); }},
+    };
+    const FormCase& c = cases[which];
+    const FormDef& def = *c.def;
+    QDialog d;
+    c.setup(&d);
+    auto px = [](int twips) { return twips / kTwipsPerDesignPixel; };
+
+    QCOMPARE(d.objectName(), Q(def.name));
+    QCOMPARE(d.windowTitle(), Q(def.caption));
+    QCOMPARE(d.size(), QSize(px(def.width), px(def.height + c.captionTwips)));
+
+    std::vector<const ControlDef*> focusable;
+    for (const ControlDef& ctl : def.controls) {
+        const QString name = Q(ctl.name);
+        QWidget* w = d.findChild<QWidget*>(name);
+        QVERIFY2(w, qPrintable(name));
+        QCOMPARE(w->geometry(), QRect(px(ctl.rect.left), px(ctl.rect.top + c.captionTwips),
+                                      px(ctl.rect.width), px(ctl.rect.height)));
+        QString text;
+        switch (ctl.kind) {
+        case ControlKind::Label: {
+            auto* l = qobject_cast<QLabel*>(w);
+            QVERIFY2(l, qPrintable(name));
+            text = l->text();
+            QCOMPARE(l->wordWrap(), bool(ctl.style & kWrapping));
+            break;
+        }
+        case ControlKind::TextBox: {
+            auto* t = qobject_cast<QLineEdit*>(w);
+            QVERIFY2(t, qPrintable(name));
+            text = t->text();
+            QCOMPARE(bool(t->alignment() & Qt::AlignRight), bool(ctl.style & kRightAligned));
+            QCOMPARE(t->echoMode() == QLineEdit::Password, bool(ctl.style & kMasked));
+            focusable.push_back(&ctl);
+            break;
+        }
+        case ControlKind::CheckBox:
+            QVERIFY2(qobject_cast<QCheckBox*>(w), qPrintable(name));
+            text = qobject_cast<QCheckBox*>(w)->text();
+            focusable.push_back(&ctl);
+            break;
+        case ControlKind::Button: {
+            auto* b = qobject_cast<QPushButton*>(w);
+            QVERIFY2(b, qPrintable(name));
+            text = b->text();
+            QCOMPARE(b->isDefault(), bool(ctl.style & kDefaultButton));
+            focusable.push_back(&ctl);
+            break;
+        }
+        }
+        QCOMPARE(text, Q(ctl.text));
+    }
+
+    // No control of the form is missing from the table.
+    for (QWidget* w : d.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const std::string name = w->objectName().toStdString();
+        const bool own =
+            std::find(c.ownControls.begin(), c.ownControls.end(), name) != c.ownControls.end();
+        QVERIFY2(own || def.Find(name), name.c_str());
+    }
+
+    // The focus goes round the focusable controls in the table's order.
+    std::sort(focusable.begin(), focusable.end(),
+              [](const ControlDef* a, const ControlDef* b) { return a->tabIndex < b->tabIndex; });
+    QWidget* w = d.findChild<QWidget*>(Q(focusable.front()->name));
+    for (std::size_t i = 0; i <= focusable.size(); ++i) {
+        QCOMPARE(w->objectName(), Q(focusable[i % focusable.size()]->name));
+        do w = w->nextInFocusChain();
+        while (w->focusPolicy() == Qt::NoFocus);
+    }
+}
+
+QTEST_MAIN(FormTables)
+#include "tst_form_tables.moc"
