@@ -4,6 +4,8 @@
 #include "rendering/LabelBoxes.h"
 
 #include <QLabel>
+#include <algorithm>
+#include <cmath>
 
 namespace orvel {
 
@@ -19,8 +21,8 @@ QLabel* MakeOverlayLabel(QWidget* parent, const char* name, const QString& text,
     return l;
 }
 
-QFont SaverLabelFont() {
-    return DesignSansFont(kSaverLabelPoints);
+QFont SaverLabelFont(double scale) {
+    return DesignSansFont(kSaverLabelPoints * scale);
 }
 
 namespace {
@@ -37,6 +39,24 @@ SaverLabelBoxes SaverLabelGeometry(double dpiX, double dpiY) {
 QRect RateBox(const SaverLabelBoxes& boxes, int surfaceHeight) {
     const SaverLabelPixels px{{}, {0, 0, boxes.radius.width(), boxes.radius.height()}};
     return ToRect(RatePixelBox(px, surfaceHeight));
+}
+
+double SaverLabelScale(QSize surface, QSize screen) {
+    if (surface.isEmpty() || screen.isEmpty()) return 1;
+    const double s = std::min(double(surface.width()) / screen.width(),
+                              double(surface.height()) / screen.height());
+    return std::clamp(s, 0.25, 1.0);
+}
+
+int SaverLabelIndent(double dpiX) {
+    return static_cast<int>(std::lround(90 * dpiX / 1440.0)); // 90 twips, 6 pixels at 96 dpi
+}
+
+QRect FitSaverLabel(const QRect& box, const QFontMetrics& metrics, const QString& text,
+                    int indent) {
+    QRect fitted = box;
+    fitted.setWidth(std::max(box.width(), metrics.horizontalAdvance(text) + 2 * indent));
+    return fitted;
 }
 
 } // namespace orvel
