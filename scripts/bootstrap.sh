@@ -13,6 +13,10 @@ PACKAGES=(
   locales fonts-dejavu-core
   dpkg-dev file lintian groff-base
   weston qt6-wayland mate-screensaver desktop-file-utils dbus-daemon libglib2.0-bin
+  # The Windows build: cross compilers, Wine to run its tests, NSIS for its installer, and what
+  # building libsodium from its source package and drawing the icon take.
+  g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 nsis zip
+  autoconf automake libtool librsvg2-bin
 )
 
 missing=()

@@ -2,7 +2,7 @@
 # Installs what is missing, builds, and runs the whole test suite: every test of the Release
 # build (unit, widget and whole-program tests under Xvfb), then the unit and widget tests
 # under the address and undefined-behaviour sanitizers and the frame-step tests under the
-# thread sanitizer, and each fuzzer for a minute.
+# thread sanitizer, each fuzzer for a minute, and the Windows build's tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/bootstrap.sh
@@ -23,3 +23,7 @@ TARGETS="fuzz_object_file fuzz_settings fuzz_handoff_line" ./scripts/build.sh bu
   -DORVEL_BUILD_TESTS=OFF -DORVEL_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DORVEL_FUZZ_SECONDS="${ORVEL_FUZZ_SECONDS:-60}"
 (cd build-fuzz && ctest --output-on-failure -j 2 -L fuzz)
+
+# The Windows build (cross-compiled with mingw-w64) and its tests under Wine.
+./scripts/build-windows.sh build-windows
+(cd build-windows && ctest --output-on-failure -j "$jobs")

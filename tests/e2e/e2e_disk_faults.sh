@@ -34,23 +34,16 @@ run_failing_save() {
     local name=$1 file=$2 during=${3:-} win box w h
     # A fresh X server for each case: window ids of an earlier client are not reused, so no
     # key meant for the last message box can reach this one.
-    kill "$E2E_XVFB_PID" 2>/dev/null
-    wait "$E2E_XVFB_PID" 2>/dev/null
-    e2e_start_xvfb
+    e2e_fresh_display
     e2e_write_settings "Datei=$file" rotieren=True
     e2e_start "$prog" /s
-    win=$(e2e_wait_window OrvelBS 30) || e2e_fail "$name: no saver window"
-    sleep 0.5
+    win=$(e2e_wait_pid_window "$E2E_PID" OrvelBS) || e2e_fail "$name: no saver window"
+    e2e_wait_frames 1 || e2e_fail "$name: the saver draws no frame"
     if [ -n "$during" ]; then eval "$during"; fi
     xdotool key --window "$win" x 2>/dev/null
     # The saver window hides; what shows then under the title is the message box.
-    for ((i = 0; i < 100; i++)); do
-        box=$(e2e_wait_window OrvelBS 10) || e2e_fail "$name: no message box"
-        read -r w h < <(e2e_window_size "$box")
-        [ "$w" -lt 1280 ] && break
-        sleep 0.1
-    done
-    [ "$w" -lt 1280 ] || e2e_fail "$name: no message box over the saver"
+    box=$(e2e_wait_message_box) || e2e_fail "$name: no message box over the saver"
+    read -r w h < <(e2e_window_size "$box")
     e2e_screenshot "$E2E_DIR/$name.png"
     echo "$name: message box shown (${w}x${h}), screenshot $name.png"
     xdotool key --window "$box" Return 2>/dev/null
@@ -75,7 +68,7 @@ if mount -t tmpfs -o size=256k tmpfs "$full" 2>/dev/null; then
     run_failing_save full_disk "$full/cloud.dat"
     old_file_kept full_disk "$full/cloud.dat" "$sum"
 else
-    echo "SKIP full_disk: cannot mount a tmpfs here (needs root)"
+    e2e_skip_case full_disk "cannot mount a tmpfs here (needs root)"
 fi
 
 # 2. Read-only medium: a read-only bind mount of the folder.
@@ -88,7 +81,7 @@ if mount --bind "$ro" "$ro" 2>/dev/null && MOUNTS+=("$ro") &&
     run_failing_save read_only "$ro/cloud.dat"
     old_file_kept read_only "$ro/cloud.dat" "$sum"
 else
-    echo "SKIP read_only: cannot make a read-only bind mount here (needs root)"
+    e2e_skip_case read_only "cannot make a read-only bind mount here (needs root)"
 fi
 
 # 3. A folder nobody may add files to (immutable), though the file itself is writable: the
@@ -102,17 +95,15 @@ locked_ok=1
 if chattr +i "$locked" 2>/dev/null; then :
 elif [ "$(id -u)" -ne 0 ]; then chmod 0555 "$locked"
 else
-    echo "SKIP locked_folder: chattr +i not supported here and root ignores chmod"
+    e2e_skip_case locked_folder "chattr +i not supported here and root ignores chmod"
     locked_ok=0
 fi
 if [ "$locked_ok" -eq 1 ]; then
-    kill "$E2E_XVFB_PID" 2>/dev/null
-    wait "$E2E_XVFB_PID" 2>/dev/null
-    e2e_start_xvfb
+    e2e_fresh_display
     e2e_write_settings "Datei=$locked/cloud.dat" rotieren=True
     e2e_start "$prog" /s
-    win=$(e2e_wait_window OrvelBS 30) || e2e_fail "locked_folder: no saver window"
-    sleep 1
+    win=$(e2e_wait_pid_window "$E2E_PID" OrvelBS) || e2e_fail "locked_folder: no saver window"
+    e2e_wait_frames 1 || e2e_fail "locked_folder: the saver draws no frame"
     xdotool key --window "$win" x 2>/dev/null
     e2e_wait_exit "$E2E_PID" 30
     chattr -i "$locked" 2>/dev/null
@@ -138,4 +129,4 @@ old_file_kept folder_gone "$E2E_DIR/moved/cloud.dat" "$sum"
 # 5. A folder that never existed: the run generates a cloud and cannot save it.
 run_failing_save no_folder "$E2E_DIR/never/cloud.dat"
 [ -e "$E2E_DIR/never" ] && e2e_fail "no_folder: the folder was made"
-echo "all disk faults handled"
+e2e_done "all disk faults handled"

@@ -9,10 +9,13 @@
 #
 #   ORVEL_KILL_ROUNDS   rounds (default 20; 200 or more for the long form)
 #   ORVEL_KILL_BODIES   bodies in the cloud (default 20000)
+#   ORVEL_KILL_SEED     the seed of the kill times (printed; a new one each run unless given)
 source "${ORVEL_E2E_LIB:-$(dirname "$0")/lib.sh}"
 prog=$1
 rounds=${ORVEL_KILL_ROUNDS:-20}
 bodies=${ORVEL_KILL_BODIES:-20000}
+seed=${ORVEL_KILL_SEED:-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')}
+echo "kill times seeded with $seed (ORVEL_KILL_SEED=$seed repeats them)"
 
 e2e_init
 e2e_start_xvfb
@@ -29,13 +32,13 @@ with open(sys.argv[1], "wb") as f:
 PY
 e2e_write_settings "Datei=$file" Zeit=1000 rotieren=True
 
-E2E_PROG=$prog E2E_FILE=$file E2E_ROUNDS=$rounds python3 - <<'PY' || e2e_fail "see above"
+E2E_PROG=$prog E2E_FILE=$file E2E_ROUNDS=$rounds E2E_SEED=$seed python3 - <<'PY' || e2e_fail "see above (ORVEL_KILL_SEED=$seed repeats the kill times)"
 import ctypes, hashlib, math, os, random, select, signal, struct, subprocess, sys, time
 
 prog, path, rounds = os.environ["E2E_PROG"], os.environ["E2E_FILE"], int(os.environ["E2E_ROUNDS"])
 folder = os.path.dirname(path)
 size = os.path.getsize(path)
-rng = random.Random()
+rng = random.Random(int(os.environ["E2E_SEED"]))
 
 libc = ctypes.CDLL(None, use_errno=True)
 IN_CREATE, IN_MOVED_TO = 0x100, 0x80
@@ -68,13 +71,17 @@ def wait_event(timeout, mask, prefix):
 def wait_create(timeout):
     return wait_event(timeout, IN_CREATE, b".OrvelBS-save-")
 
-def wait_window(timeout=60):
+def wait_window(pid, timeout=60):
+    """The visible window "OrvelBS" of that process."""
     end = time.monotonic() + timeout
     while time.monotonic() < end:
-        r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^OrvelBS$"],
+        r = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
                            capture_output=True, text=True)
-        if r.stdout.split():
-            return r.stdout.split()[0]
+        for w in r.stdout.split():
+            name = subprocess.run(["xdotool", "getwindowname", w], capture_output=True,
+                                  text=True).stdout.strip()
+            if name == "OrvelBS":
+                return w
         time.sleep(0.05)
     return None
 
@@ -100,7 +107,7 @@ save_time = 0.005
 for r in range(rounds + 1):
     drain()
     p = subprocess.Popen([prog, "/s"], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    win = wait_window()
+    win = wait_window(p.pid)
     if win is None:
         p.kill()
         sys.exit("round %d: no saver window" % r)

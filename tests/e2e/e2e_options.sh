@@ -63,14 +63,14 @@ SHARED="$E2E_DIR/shared-runtime"
 mkdir -m 0700 "$SHARED"
 chown 65534:65534 "$SHARED" 2>/dev/null || chmod 0777 "$SHARED" # not ours, or open to all
 XDG_RUNTIME_DIR=$SHARED e2e_start "$PROGRAM" /s
-e2e_wait_window OrvelBS 20 >/dev/null || e2e_fail "no saver with a foreign runtime folder"
+e2e_wait_pid_window "$E2E_PID" OrvelBS >/dev/null || e2e_fail "no saver with a foreign runtime folder"
 [ -e "$XDG_CACHE_HOME/OrvelBS/OrvelBS.lock" ] || e2e_fail "the lock is not in the private folder"
 [ "$(stat -c %a "$XDG_CACHE_HOME/OrvelBS")" = 700 ] || e2e_fail "the private folder is not 0700"
 [ -z "$(ls -A "$SHARED")" ] || e2e_fail "something was written into the foreign folder"
 # A second copy finds that lock held and ends silently, as every second instance does.
 XDG_RUNTIME_DIR=$SHARED e2e_start "$PROGRAM" /s
 second=$E2E_PID
-e2e_wait_exit "$second" 10
+e2e_wait_exit "$second" 30
 [ "$E2E_STATUS" = 0 ] || e2e_fail "second instance: status $E2E_STATUS"
 # A copy for a host's window beside it cannot hand its window to a saver on its own windows:
 # it draws the window on its own at once, says so, and writes nothing (a host would restart
@@ -96,13 +96,14 @@ e2e_wait_exit "${E2E_PIDS[0]}" 20 || e2e_fail "the saver ended with $E2E_STATUS"
 
 # No folder of the user's can take the lock: a German message and status 1, nothing run.
 : >"$E2E_DIR/plainfile"
+e2e_watch_maps
 for runtime in "$E2E_DIR/plainfile/run" "$SHARED"; do
     XDG_RUNTIME_DIR=$runtime XDG_CACHE_HOME="$E2E_DIR/plainfile/cache" \
         e2e_start "$PROGRAM" /s
-    e2e_wait_exit "$E2E_PID" 10
+    e2e_wait_exit "$E2E_PID" 30
     [ "$E2E_STATUS" = 1 ] || e2e_fail "no lock possible ($runtime): status $E2E_STATUS"
     grep -q "Sperrdatei" "$E2E_DIR/run$((${#E2E_PIDS[@]} - 1)).err" ||
         e2e_fail "no lock possible: no word why"
 done
-xdotool search --name '^OrvelBS$' >/dev/null 2>&1 && e2e_fail "a window appeared without a lock"
+[ -z "$(e2e_mapped)" ] || e2e_fail "a window appeared without a lock"
 echo "e2e_options: ok"

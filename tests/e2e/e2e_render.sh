@@ -32,46 +32,6 @@ with open(sys.argv[1], "wb") as f:
 PY
 COUNT=505
 
-check_screen() { # IMAGE MODE(points|lines)
-    convert "$1" -alpha off -depth 8 rgb:- | python3 -c '
-import sys
-W, H, mode = 1280, 800, sys.argv[1]
-d = sys.stdin.buffer.read()
-assert len(d) == W * H * 3, len(d)
-red, blue, white = (255, 128, 128), (128, 128, 255), (255, 255, 255)
-counts = {red: 0, blue: 0, white: 0}
-label_white = 0
-bad = []
-hw, hh = W / 2, H / 2
-for y in range(H):
-    row = d[y * W * 3:(y + 1) * W * 3]
-    for x in range(W):
-        c = tuple(row[3 * x:3 * x + 3])
-        if c == (0, 0, 0):
-            continue
-        if x < 260 and y < 120:  # the two labels
-            label_white += c == white
-            continue
-        if c in counts:
-            counts[c] += 1
-        else:
-            bad.append(("colour", x, y, c))
-        if mode == "points":
-            # The pixel must touch the closed ellipse: its point nearest the centre is inside.
-            nx = min(max(hw, x), x + 1) / hw - 1
-            ny = min(max(hh, y), y + 1) / hh - 1
-            if nx * nx + ny * ny > 1 + 1e-9:
-                bad.append(("outside", x, y, c))
-print("receding", counts[red], "approaching", counts[blue], "white", counts[white],
-      "label white", label_white)
-if bad:
-    print("unexpected pixels:", bad[:10], "...", len(bad))
-    sys.exit(1)
-if counts[red] < 100 or counts[blue] < 100 or counts[white] < 5 or label_white < 20:
-    sys.exit(3)  # not drawn (yet)
-' "$2"
-}
-
 for mode in points lines; do
     lines=False
     [ "$mode" = lines ] && lines=True
@@ -79,16 +39,13 @@ for mode in points lines; do
         "Theta=0" "Phi=0"
     e2e_start "$PROGRAM" /s
     pid=$E2E_PID
-    e2e_wait_window OrvelBS >/dev/null || e2e_fail "$mode: no saver window"
-    # A wrong pixel fails at once; a screen that does not show the cloud yet is looked at
-    # again, for a slow start on a busy machine.
-    for attempt in 1 2 3 4 5; do
-        sleep 2
-        e2e_screenshot "$E2E_DIR/$mode.png"
-        check_screen "$E2E_DIR/$mode.png" "$mode"
-        rc=$?
-        [ $rc = 3 ] || break
-    done
+    e2e_wait_pid_window "$pid" OrvelBS >/dev/null || e2e_fail "$mode: no saver window"
+    # Only the three colours and the white labels; every point inside the ellipse inscribed in
+    # the screen (lines may cross it). A wrong pixel fails at once.
+    inside=--ellipse
+    [ "$mode" = lines ] && inside=
+    e2e_wait_cloud "$mode" 60 0 0 1280 800 --min 100,100,5,20 $inside
+    rc=$?
     [ $rc = 0 ] || e2e_fail "$mode: screenshot does not show the cloud as drawn (check $rc)"
     xdotool key a
     e2e_wait_exit "$pid" 20

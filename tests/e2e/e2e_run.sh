@@ -27,22 +27,29 @@ for line in sys.stdin:
 ' || e2e_fail "object file holds non-finite values"
 }
 
+# drawn: the screen shows a frame: black but for the cloud's points and the labels.
+drawn() {
+    e2e_screenshot "$E2E_DIR/run1.png"
+    e2e_pixels cloud "$E2E_DIR/run1.png" 0 0 1280 800 --any-colour --min 0,0,0,20 --min-lit 1 \
+        >"$E2E_DIR/run1.cloud" &&
+        [ "$(e2e_pixels nonblack "$E2E_DIR/run1.png")" -lt $((1280 * 800 / 10)) ]
+}
+
 # Run 1: a key press ends it.
 cp "$obj" "$E2E_DIR/before1.dat"
 e2e_start "$prog" /s
 pid=$E2E_PID
-id=$(e2e_wait_window OrvelBS 20) || e2e_fail "no saver window"
+id=$(e2e_wait_pid_window "$pid" OrvelBS) || e2e_fail "no saver window"
 [ "$(e2e_window_size "$id")" = "1280 800" ] || e2e_fail "saver window is $(e2e_window_size "$id")"
-sleep 0.5
-e2e_screenshot "$E2E_DIR/run1.png"
-black=$(e2e_pixel_count "$E2E_DIR/run1.png" 0 0 0)
-[ "$black" -gt $((1280 * 800 * 9 / 10)) ] || e2e_fail "screen is not black ($black black pixels)"
+e2e_wait_until 30 drawn ||
+    e2e_fail "the screen does not show a frame: $(cat "$E2E_DIR/run1.cloud"), $(e2e_pixels nonblack "$E2E_DIR/run1.png") pixels not black"
+# Two more frames after each input: the saver has seen it.
 xdotool mousemove 200 200
-sleep 1
+e2e_wait_frames 2 || e2e_fail "no frames after the first mouse movement"
 kill -0 "$pid" 2>/dev/null || e2e_fail "the first mouse movement ended the saver"
 xdotool key shift
 xdotool key Left
-sleep 1
+e2e_wait_frames 2 || e2e_fail "no frames after Shift and an arrow key"
 kill -0 "$pid" 2>/dev/null || e2e_fail "Shift or an arrow key ended the saver"
 xdotool key a
 e2e_wait_exit "$pid" 20
@@ -53,10 +60,10 @@ check_evolved "$E2E_DIR/before1.dat"
 cp "$obj" "$E2E_DIR/before2.dat"
 e2e_start "$prog" /s
 pid=$E2E_PID
-e2e_wait_window OrvelBS 20 >/dev/null || e2e_fail "no saver window in run 2"
-sleep 0.5
+e2e_wait_pid_window "$pid" OrvelBS >/dev/null || e2e_fail "no saver window in run 2"
+e2e_wait_frames 1 || e2e_fail "run 2 draws no frame"
 xdotool mousemove 300 300
-sleep 1
+e2e_wait_frames 2 || e2e_fail "no frames after the first mouse movement of run 2"
 kill -0 "$pid" 2>/dev/null || e2e_fail "the first mouse movement ended run 2"
 xdotool mousemove 500 420
 e2e_wait_exit "$pid" 20

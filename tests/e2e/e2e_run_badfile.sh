@@ -5,34 +5,13 @@ e2e_init
 e2e_start_xvfb 1280x800x24
 prog=$1
 
-# The message box: a window called OrvelBS that is not full screen.
-wait_message_box() {
-    local i id
-    for ((i = 0; i < 200; i++)); do
-        for id in $(xdotool search --onlyvisible --name '^OrvelBS$' 2>/dev/null); do
-            read -r w h <<<"$(e2e_window_size "$id")"
-            if [ "$w" -lt 1280 ] && [ "$h" -lt 800 ]; then
-                echo "$id"
-                return 0
-            fi
-        done
-        sleep 0.1
-    done
-    return 1
-}
-
-answer_box() { # pid
+# answer_box PID: the message box (a window "OrvelBS" smaller than the screen) takes Return and
+# the run ends.
+answer_box() {
     local box
-    box=$(wait_message_box) || e2e_fail "no message box"
+    box=$(e2e_wait_message_box) || e2e_fail "no message box"
     xdotool windowfocus --sync "$box" key Return 2>/dev/null
-    local i
-    for ((i = 0; i < 50; i++)); do
-        kill -0 "$1" 2>/dev/null || return 0
-        sleep 0.1
-    done
-    e2e_log "the message box did not take Return; closing it with SIGTERM"
-    kill -TERM "$1"
-
+    e2e_wait_until 30 e2e_ended "$1" || e2e_fail "the message box did not take Return"
 }
 
 obj="$E2E_DIR/toolarge.dat"
@@ -43,7 +22,7 @@ e2e_start "$prog" /s
 pid=$E2E_PID
 answer_box "$pid"
 e2e_wait_exit "$pid" 20
-[ "$E2E_STATUS" -ne 0 ] || e2e_fail "an unloadable file gave status 0"
+[ "$E2E_STATUS" -eq 1 ] || e2e_fail "an unloadable file gave status $E2E_STATUS, not 1"
 cmp -s "$obj" "$E2E_DIR/orig.dat" || e2e_fail "the unloadable file was changed"
 
 obj2="$E2E_DIR/new.dat"
@@ -52,6 +31,6 @@ e2e_start "$prog" /s
 pid=$E2E_PID
 answer_box "$pid"
 e2e_wait_exit "$pid" 20
-[ "$E2E_STATUS" -ne 0 ] || e2e_fail "an unconvertible setting gave status 0"
+[ "$E2E_STATUS" -eq 1 ] || e2e_fail "an unconvertible setting gave status $E2E_STATUS, not 1"
 [ -e "$obj2" ] && e2e_fail "a run with a bad setting wrote the object file"
 echo "ok"

@@ -10,8 +10,8 @@ e2e_write_settings "Datei=$obj" Anzahl=37 Radius=1E+12 Zeit=100
 run_until_signal() { # signal
     e2e_start "$prog" /s
     local pid=$E2E_PID
-    e2e_wait_window OrvelBS 20 >/dev/null || e2e_fail "no saver window"
-    sleep 0.5
+    e2e_wait_pid_window "$pid" OrvelBS >/dev/null || e2e_fail "no saver window"
+    e2e_wait_frames 1 || e2e_fail "SIG$1: the saver draws no frame"
     kill -"$1" "$pid"
     e2e_wait_exit "$pid" 20
     [ "$E2E_STATUS" -eq 0 ] || e2e_fail "SIG$1: status $E2E_STATUS"
@@ -32,13 +32,14 @@ e2e_write_settings "Datei=$obj" Zeit=100 'Passwort=$argon2id$v=19$m=65536$x$y'
 cp "$obj" "$E2E_DIR/before.dat"
 e2e_start "$prog" /s
 pid=$E2E_PID
-e2e_wait_window OrvelBS 20 >/dev/null || e2e_fail "no saver window"
+e2e_wait_pid_window "$pid" OrvelBS >/dev/null || e2e_fail "no saver window"
+e2e_wait_frames 1 || e2e_fail "the protected saver draws no frame"
 xdotool mousemove 100 100
-sleep 0.3
+e2e_wait_frames 1 || e2e_fail "no frame after the first movement"
 xdotool key a
 xdotool mousemove 400 300
 xdotool key Return
-sleep 1.5
+e2e_wait_frames 2 || e2e_fail "no frames after the input"
 kill -0 "$pid" 2>/dev/null || e2e_fail "input ended a password-protected run"
 kill -TERM "$pid"
 e2e_wait_exit "$pid" 20

@@ -5,9 +5,8 @@
 # it was. A link of the user's own in the same folder still works.
 source "${ORVEL_E2E_LIB:-$(dirname "$0")/lib.sh}"
 prog=$1
-[ "$(id -u)" -eq 0 ] || { echo "SKIP: making files of another user needs root"; exit 0; }
-
 e2e_init
+[ "$(id -u)" -eq 0 ] || e2e_skip "making files of another user needs root"
 e2e_start_xvfb
 attacker=41002
 shared="$E2E_DIR/shared"
@@ -47,8 +46,8 @@ check_refused planted_before
 rm -f "$shared/orbit.dat"
 e2e_fresh_display
 e2e_start "$prog" /s
-win=$(e2e_wait_window OrvelBS 30) || e2e_fail "no saver window"
-sleep 1
+win=$(e2e_wait_pid_window "$E2E_PID" OrvelBS) || e2e_fail "no saver window"
+e2e_wait_frames 1 || e2e_fail "the saver draws no frame"
 plant_link
 xdotool key --window "$win" x 2>/dev/null
 check_refused planted_during
@@ -62,8 +61,8 @@ before=$(sha256sum <"$HOME/data/mine.dat")
 ln -s "$HOME/data/mine.dat" "$shared/orbit.dat"
 e2e_fresh_display
 e2e_start "$prog" /s
-win=$(e2e_wait_window OrvelBS 30) || e2e_fail "own link: no saver window"
-sleep 1
+win=$(e2e_wait_pid_window "$E2E_PID" OrvelBS) || e2e_fail "own link: no saver window"
+e2e_wait_frames 1 || e2e_fail "own link: the saver draws no frame"
 xdotool key --window "$win" x 2>/dev/null
 e2e_wait_exit "$E2E_PID" 30
 [ "$E2E_STATUS" -eq 0 ] || e2e_fail "own link: exit status $E2E_STATUS"

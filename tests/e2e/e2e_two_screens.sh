@@ -9,22 +9,7 @@ e2e_init
 
 # Two X screens of one display; Qt shows them as two screens. (A Xinerama layout of Xvfb puts
 # both heads at the same place, which covers nothing new.)
-fdfile="$E2E_DIR/displayfd"
-: >"$fdfile"
-Xvfb -displayfd 3 -screen 0 640x480x24 -screen 1 640x480x24 -nolisten tcp -noreset \
-    3>"$fdfile" >"$E2E_DIR/xvfb.log" 2>&1 &
-E2E_XVFB_PID=$!
-for ((i = 0; i < 200; i++)); do
-    n=$(tr -dc '0-9' <"$fdfile")
-    [ -n "$n" ] && break
-    sleep 0.05
-done
-[ -n "$n" ] || e2e_fail "Xvfb did not start"
-export DISPLAY=":$n"
-for ((i = 0; i < 200; i++)); do
-    xdpyinfo >/dev/null 2>&1 && break
-    sleep 0.05
-done
+e2e_start_xvfb 640x480x24 -screen 1 640x480x24
 
 # A still cloud (no mass, a tiny time step), clear of the labels' corner.
 DATA="$E2E_DIR/wolke.dat"
@@ -65,35 +50,24 @@ saver_window() { # SCREEN
 
 # Both screens show the same cloud (the bodies stand still) and each its labels.
 check_screens() {
-    python3 - "$E2E_DIR/screen0.png" "$E2E_DIR/screen1.png" <<'PY'
-import subprocess, sys
-W, H = 640, 480
-red, blue, white = (255, 128, 128), (128, 128, 255), (255, 255, 255)
-points = []
-for path in sys.argv[1:3]:
-    d = subprocess.run(["convert", path, "-alpha", "off", "-depth", "8", "rgb:-"],
-                       check=True, capture_output=True).stdout
-    assert len(d) == W * H * 3
-    seen, labels = {}, 0
-    for y in range(H):
-        for x in range(W):
-            c = tuple(d[3 * (y * W + x):3 * (y * W + x) + 3])
-            if c == (0, 0, 0):
-                continue
-            if x < 260 and y < 120:
-                labels += c == white
-            elif c in (red, blue, white):
-                seen[(x, y)] = c
-            else:
-                sys.exit(f"{path}: colour {c} at {x},{y}")
-    kinds = [sum(1 for c in seen.values() if c == k) for k in (red, blue, white)]
-    print(path, "red, blue, white:", kinds, "labels", labels)
-    if min(kinds) < 20 or labels < 20:
-        sys.exit(3)  # not drawn (yet)
-    points.append(seen)
-if points[0] != points[1]:
-    sys.exit(f"the screens differ in {len(set(points[0].items()) ^ set(points[1].items()))} pixels")
-PY
+    local n rc
+    for n in 0 1; do
+        e2e_screenshot "$E2E_DIR/screen$n.png" "$n"
+        e2e_pixels cloud "$E2E_DIR/screen$n.png" 0 0 640 480 --min 20,20,20,20 \
+            --points "$E2E_DIR/screen$n.points" >"$E2E_DIR/screen$n.cloud"
+        rc=$?
+        [ $rc = 0 ] || return $rc
+    done
+    cmp -s "$E2E_DIR/screen0.points" "$E2E_DIR/screen1.points" || {
+        echo "the screens differ" >"$E2E_DIR/screen1.cloud"
+        return 1
+    }
+}
+screens_show_cloud() {
+    check_screens
+    local rc=$?
+    [ $rc = 3 ] && return 1
+    [ $rc = 0 ] || e2e_fail "the two screens do not both show the cloud: $(cat "$E2E_DIR"/screen?.cloud)"
 }
 
 start_saver() {
@@ -114,15 +88,8 @@ stopped_and_saved() { # WHAT
 # A key with the pointer and the focus on the second screen.
 xdotool mousemove --screen 1 500 400
 start_saver
-for attempt in 1 2 3 4 5; do
-    sleep 1
-    xwd -root -silent -display "$DISPLAY.0" | convert xwd:- "$E2E_DIR/screen0.png"
-    xwd -root -silent -display "$DISPLAY.1" | convert xwd:- "$E2E_DIR/screen1.png"
-    check_screens
-    rc=$?
-    [ $rc = 3 ] || break
-done
-[ $rc = 0 ] || e2e_fail "the two screens do not both show the cloud ($rc)"
+e2e_wait_until 60 screens_show_cloud ||
+    e2e_fail "the two screens do not both show the cloud: $(cat "$E2E_DIR"/screen?.cloud)"
 xdotool windowfocus --sync "$W1"
 xdotool key a
 stopped_and_saved "key on screen 1"
@@ -130,16 +97,16 @@ stopped_and_saved "key on screen 1"
 # A key with the pointer and the focus on the first screen.
 xdotool mousemove --screen 0 500 400
 start_saver
-sleep 0.5
+e2e_wait_frames 1 || e2e_fail "no frame on screen 0"
 xdotool windowfocus --sync "$W0"
 xdotool key a
 stopped_and_saved "key on screen 0"
 
 # Movements on the second screen: the first only records the place, the next one stops.
 start_saver
-sleep 0.5
+e2e_wait_frames 1 || e2e_fail "no frame on screen 0"
 xdotool mousemove --screen 1 100 100
-sleep 0.3
+e2e_wait_frames 2 || e2e_fail "no frames after the first movement"
 kill -0 "$SAVER" 2>/dev/null || e2e_fail "the first movement stopped the saver"
 xdotool mousemove --screen 1 200 150
 stopped_and_saved "movement on screen 1"

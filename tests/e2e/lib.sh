@@ -234,14 +234,16 @@ e2e_still_running() {
     kill -0 "$1" 2>/dev/null
 }
 
-# e2e_screenshot FILE: the screen as shown, read from the server's frame buffer. (xwd -root
-# composes its image window by window when windows have colormaps of their own, as every Qt
-# window has, and then leaves a window that lies wholly inside another one black.)
+# e2e_screenshot FILE [SCREEN]: the screen (0 unless given) as shown, read from the server's
+# frame buffer. (xwd -root composes its image window by window when windows have colormaps of
+# their own, as every Qt window has, and then leaves a window that lies wholly inside another
+# one black.)
 e2e_screenshot() {
-    if [ -n "${E2E_FBDIR:-}" ] && [ -f "$E2E_FBDIR/Xvfb_screen0" ]; then
-        convert "xwd:$E2E_FBDIR/Xvfb_screen0" "$1"
+    local screen=${2:-0}
+    if [ -n "${E2E_FBDIR:-}" ] && [ -f "$E2E_FBDIR/Xvfb_screen$screen" ]; then
+        convert "xwd:$E2E_FBDIR/Xvfb_screen$screen" "$1"
     else
-        xwd -root -silent -display "$DISPLAY" | convert xwd:- "$1"
+        xwd -root -silent -display "$DISPLAY.$screen" | convert xwd:- "$1"
     fi
 }
 
@@ -337,6 +339,11 @@ e2e_wait_until() {
         [ "$(e2e_now_ms)" -lt "$end" ] || return 1
         sleep 0.1
     done
+}
+
+# e2e_ended PID: true when the process has ended.
+e2e_ended() {
+    ! kill -0 "$1" 2>/dev/null
 }
 
 # e2e_wait_file FILE [TIMEOUT]: waits until FILE exists and is not empty.
@@ -458,6 +465,20 @@ e2e_shot_drawn() {
     shift
     e2e_screenshot "$E2E_DIR/$name.png" &&
         [ "$(e2e_pixels nonblack "$E2E_DIR/$name.png" "$@")" -gt 0 ]
+}
+
+# e2e_wait_frames N [X Y W H]: waits until the frame number in the labels' corner (the
+# rectangle; the top-left 260 x 120 of the screen unless given) has changed N times: N more
+# frames drawn, and the run has passed through its events in between. 30 s at most for each.
+e2e_wait_frames() {
+    local n=$1 i
+    shift
+    [ $# -gt 0 ] || set -- 0 0 260 120
+    e2e_screenshot "$E2E_DIR/frame.png" || return 1
+    for ((i = 0; i < n; i++)); do
+        e2e_wait_change "$E2E_DIR/frame.png" frame-next "$@" || return 1
+        mv "$E2E_DIR/frame-next.png" "$E2E_DIR/frame.png"
+    done
 }
 
 # e2e_wait_change REF NAME [X Y W H [MIN]]: screenshots ($E2E_DIR/NAME.png) until more than MIN

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <set>
-#include <unistd.h>
 
 using namespace orvel;
 

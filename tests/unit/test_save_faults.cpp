@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 using namespace orvel;
 
@@ -16,7 +15,9 @@ TEST(SaveFaults, EachFaultHasItsReason) {
         const char* reason;
     } cases[] = {
         {FileStatus::WriteFailed, ENOSPC, "Auf dem Datenträger ist nicht genug Platz."},
+#ifdef EDQUOT
         {FileStatus::WriteFailed, EDQUOT, "Auf dem Datenträger ist nicht genug Platz."},
+#endif
         {FileStatus::WriteFailed, EROFS, "Der Datenträger ist schreibgeschützt."},
         {FileStatus::NotWritable, EROFS, "Der Datenträger ist schreibgeschützt."},
         {FileStatus::NotWritable, EACCES, "Die Datei darf nicht überschrieben werden."},
@@ -44,7 +45,7 @@ TEST(SaveFaults, MissingFolderIsReportedAndNothingIsCreated) {
     const SaveResult r = SaveObjectFile(folder + "/a.dat", {ObjectRecord{}}, 1);
     EXPECT_EQ(r.status, FileStatus::FolderMissing);
     EXPECT_EQ(r.error, ENOENT);
-    EXPECT_NE(::access(folder.c_str(), F_OK), 0);
+    EXPECT_FALSE(test::PathExists(folder));
 }
 
 // The system's own texts are English: every errno gets a German sentence, or its number.

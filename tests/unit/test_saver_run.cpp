@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 #include <set>
-#include <unistd.h>
 
 using namespace orvel;
 
@@ -54,7 +53,7 @@ class SaverRunTest : public ::testing::Test {
 protected:
     InitContext Context() {
         return {settings, NumberLocale{"."}, file,
-                [](const std::string& p) { return ::access(p.c_str(), F_OK) == 0; }, 7};
+                [](const std::string& p) { return test::PathExists(p); }, 7};
     }
     // What the run must have saved: the same start, then frames of the literal step.
     std::vector<ObjectRecord> Expected(int frames) {
@@ -116,7 +115,7 @@ TEST_F(SaverRunTest, ARefusedStartDrawsNothingAndWritesNothing) {
     EXPECT_EQ(host.pumps, 0);
     EXPECT_EQ(host.surface.presents, 0);
     EXPECT_FALSE(m.Running);
-    EXPECT_NE(::access(file.c_str(), F_OK), 0) << "nothing may be written";
+    EXPECT_FALSE(test::PathExists(file)) << "nothing may be written";
 }
 
 TEST_F(SaverRunTest, ARunThatMayNotSaveDrawsFromTheFileAndLeavesIt) {

@@ -1,5 +1,7 @@
 #include "os/FileReplace.h"
 
+#include "os/SafePath.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -7,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <random>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orvel::os {
@@ -67,8 +70,14 @@ bool FolderRefusesNames(int error) {
     return error == EACCES || error == EPERM;
 }
 
-} // namespace
+struct ReadOpen {
+    FileOutcome outcome = FileOutcome::Failed;
+    int error = 0;
+    UniqueFd fd; // open for reading, non-blocking, when outcome is Ok
+};
 
+// Opens path for reading through ResolvePath. Non-blocking, so that a FIFO or a device named
+// as the file cannot hang the open; the caller checks what it opened.
 ReadOpen OpenForReading(const std::string& path) {
     ReadOpen r;
     const ResolvedPath p = ResolvePath(path);
@@ -91,6 +100,8 @@ ReadOpen OpenForReading(const std::string& path) {
     return r;
 }
 
+// Removes the temporaries (tempPrefix + process id + "-" + six characters) that processes which
+// have ended left in the folder. Files of live processes and of other users stay.
 void RemoveStaleTemporaries(int folder, const std::string& tempPrefix) {
     const int copy = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (copy < 0) return;
@@ -115,6 +126,51 @@ void RemoveStaleTemporaries(int folder, const std::string& tempPrefix) {
         if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) ::unlinkat(::dirfd(dir), name, 0);
     }
     ::closedir(dir);
+}
+
+} // namespace
+
+ReadResult ReadFileContent(const std::string& path, std::uint64_t maxBytes) {
+    ReadResult r;
+    ReadOpen f = OpenForReading(path);
+    if (f.outcome != FileOutcome::Ok) {
+        r.outcome = f.outcome;
+        r.error = f.error;
+        return r;
+    }
+    struct stat st {};
+    if (::fstat(f.fd.Get(), &st) != 0) {
+        r.error = errno;
+        return r;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        r.outcome = FileOutcome::NotRegular;
+        r.error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return r;
+    }
+    ::fcntl(f.fd.Get(), F_SETFL, ::fcntl(f.fd.Get(), F_GETFL) & ~O_NONBLOCK);
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    if (size > maxBytes) {
+        r.outcome = FileOutcome::TooLarge;
+        return r;
+    }
+    r.bytes.resize(size);
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(f.fd.Get(), r.bytes.data() + got, r.bytes.size() - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            r.outcome = FileOutcome::ReadFailed;
+            r.error = errno;
+            r.bytes.clear();
+            return r;
+        }
+        if (n == 0) break; // the file shrank meanwhile
+        got += static_cast<std::size_t>(n);
+    }
+    r.bytes.resize(got);
+    r.outcome = FileOutcome::Ok;
+    return r;
 }
 
 ReplaceResult ReplaceFileContent(const std::string& path, std::span<const unsigned char> bytes,

@@ -1,5 +1,7 @@
 #include "os/SafePath.h"
 
+#include "os/FileReplace.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>

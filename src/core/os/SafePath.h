@@ -56,11 +56,6 @@ struct ResolvedPath {
 
 ResolvedPath ResolvePath(const std::string& path);
 
-// Why the folder of path is missing and cannot simply be made: the errno (EACCES, EROFS) that
-// the nearest existing folder above it gives for adding a name, or ENOENT when it would take
-// one.
-int MissingFolderCause(const std::string& path);
-
 // A folder that no other user can change, opened: every folder on the way to it belongs to
 // this process's effective user or to root and is writable by nobody else, except root's
 // sticky folders such as /tmp (there only an entry's owner may rename or remove it); the

@@ -1,19 +1,14 @@
 #include "simulation/WorkerPool.h"
 
-#include <algorithm>
+#include "os/Processors.h"
 
-#include <sched.h>
+#include <algorithm>
 
 namespace orvel {
 
 int WorkerPool::HardwareThreads() {
-    // The processors this process may run on (fewer under taskset or a container's limit);
-    // more threads than those would only take turns.
-    cpu_set_t allowed;
-    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
-        return CPU_COUNT(&allowed);
-    const unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 1 : static_cast<int>(n);
+    // More threads than the processors this process may run on would only take turns.
+    return os::AllowedProcessors();
 }
 
 WorkerPool::WorkerPool(int threads) {

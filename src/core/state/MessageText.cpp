@@ -28,7 +28,9 @@ std::string SystemErrorText(int error) {
     case EROFS:
         return "Der Datenträger ist schreibgeschützt.";
     case ENOSPC:
+#ifdef EDQUOT // not every C library has the errno values of disk quotas and network file systems
     case EDQUOT:
+#endif
         return "Auf dem Datenträger ist nicht genug Platz.";
     case EISDIR:
         return "Der Pfad ist ein Ordner.";
@@ -59,10 +61,14 @@ std::string SystemErrorText(int error) {
         return "Das Gerät ist nicht vorhanden.";
     case EXDEV:
         return "Der Pfad führt auf einen anderen Datenträger.";
+#ifdef ESTALE
     case ESTALE:
+#endif
+#ifdef EHOSTDOWN
+    case EHOSTDOWN:
+#endif
     case ENOTCONN:
     case ETIMEDOUT:
-    case EHOSTDOWN:
         return "Das Netzlaufwerk ist nicht erreichbar.";
     case EINTR:
         return "Der Vorgang wurde unterbrochen.";

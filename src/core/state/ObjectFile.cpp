@@ -3,12 +3,10 @@
 #include "os/FileReplace.h"
 #include "state/MessageText.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace orvel {
 namespace {
@@ -31,6 +29,8 @@ FileStatus FromOutcome(os::FileOutcome o) {
     case os::FileOutcome::NotRegular:
     case os::FileOutcome::NotWritable:
         return FileStatus::NotWritable;
+    case os::FileOutcome::TooLarge:
+    case os::FileOutcome::ReadFailed:
     case os::FileOutcome::Failed:
         break;
     }
@@ -59,30 +59,25 @@ ObjectRecord DecodeRecord(const unsigned char in[kRecordSize]) {
 
 LoadResult LoadObjectFile(const std::string& path) {
     LoadResult res;
-    os::ReadOpen f = os::OpenForReading(path);
-    if (f.outcome == os::FileOutcome::UnsafeLink) return {FileStatus::UnsafeLink, {}, 0};
-    if (f.outcome != os::FileOutcome::Ok) return {FileStatus::CannotOpen, {}, f.error};
-    struct stat st {};
-    if (::fstat(f.fd.Get(), &st) != 0) return {FileStatus::CannotOpen, {}, errno};
-    if (!S_ISREG(st.st_mode))
-        return {FileStatus::CannotOpen, {}, S_ISDIR(st.st_mode) ? EISDIR : EINVAL};
-    ::fcntl(f.fd.Get(), F_SETFL, ::fcntl(f.fd.Get(), F_GETFL) & ~O_NONBLOCK);
-    const auto size = static_cast<std::uint64_t>(st.st_size);
-    const std::uint64_t records = size == 0 ? 1 : (size + kRecordSize - 1) / kRecordSize;
-    if (records > static_cast<std::uint64_t>(kMaxObjects))
+    const std::uint64_t limit = static_cast<std::uint64_t>(kMaxObjects) * kRecordSize;
+    const os::ReadResult f = os::ReadFileContent(path, limit);
+    switch (f.outcome) {
+    case os::FileOutcome::Ok:
+        break;
+    case os::FileOutcome::UnsafeLink:
+        return {FileStatus::UnsafeLink, {}, 0};
+    case os::FileOutcome::TooLarge:
         return {FileStatus::TooManyRecords, {}, 0};
-
-    std::vector<unsigned char> bytes(records * kRecordSize, 0);
-    std::size_t got = 0;
-    while (got < size) {
-        ssize_t r = ::read(f.fd.Get(), bytes.data() + got, bytes.size() - got);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            return {FileStatus::ReadFailed, {}, errno};
-        }
-        if (r == 0) break; // the file shrank meanwhile: what is missing stays zero
-        got += static_cast<std::size_t>(r);
+    case os::FileOutcome::ReadFailed:
+        return {FileStatus::ReadFailed, {}, f.error};
+    default:
+        return {FileStatus::CannotOpen, {}, f.error};
     }
+    // A final record shorter than 48 bytes keeps what is there; the rest is zero.
+    const std::size_t size = f.bytes.size();
+    const std::size_t records = size == 0 ? 1 : (size + kRecordSize - 1) / kRecordSize;
+    std::vector<unsigned char> bytes(records * kRecordSize, 0);
+    std::copy(f.bytes.begin(), f.bytes.end(), bytes.begin());
     res.objects.resize(records);
     for (std::size_t i = 0; i < records; ++i)
         res.objects[i] = DecodeRecord(&bytes[i * kRecordSize]);

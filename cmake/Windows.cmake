@@ -1,0 +1,16 @@
+# Settings of the Windows build (included by the top CMakeLists when WIN32).
+
+# The Windows 10 interfaces, in their UTF-16 forms; no min/max macros in the way of std::min.
+add_compile_definitions(UNICODE _UNICODE NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0A00)
+# Every executable self-contained: no MinGW runtime DLL beside it.
+add_link_options(-static)
+
+# The cross-built tests and benchmarks run under Wine, in a prefix of the build folder's own
+# that is made once (cmake/wine-run.sh).
+find_program(ORVEL_WINE wine REQUIRED)
+find_program(ORVEL_WINESERVER wineserver REQUIRED)
+set(ORVEL_WINEPREFIX ${CMAKE_BINARY_DIR}/wine)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh @ONLY
+               FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                WORLD_READ WORLD_EXECUTE)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run.sh)
