@@ -71,14 +71,15 @@ else
     e2e_skip_case full_disk "cannot mount a tmpfs here (needs root)"
 fi
 
-# 2. Read-only medium: a read-only bind mount of the folder.
+# 2. Read-only medium: the folder's bind mount turns read-only while the saver runs (one that
+# is read-only at the start is refused before the run).
 ro="$E2E_DIR/ro"
 mkdir -p "$ro"
 write_cloud "$ro/cloud.dat" 2
 sum=$(sha256sum <"$ro/cloud.dat")
-if mount --bind "$ro" "$ro" 2>/dev/null && MOUNTS+=("$ro") &&
-    mount -o remount,bind,ro "$ro" 2>/dev/null; then
-    run_failing_save read_only "$ro/cloud.dat"
+if mount --bind "$ro" "$ro" 2>/dev/null && MOUNTS+=("$ro"); then
+    run_failing_save read_only "$ro/cloud.dat" \
+        'mount -o remount,bind,ro "$ro" || e2e_fail "read_only: cannot remount read-only"'
     old_file_kept read_only "$ro/cloud.dat" "$sum"
 else
     e2e_skip_case read_only "cannot make a read-only bind mount here (needs root)"
@@ -126,7 +127,14 @@ run_failing_save folder_gone "$gone/cloud.dat" \
 [ -e "$gone" ] && e2e_fail "folder_gone: the folder was made again"
 old_file_kept folder_gone "$E2E_DIR/moved/cloud.dat" "$sum"
 
-# 5. A folder that never existed: the run generates a cloud and cannot save it.
-run_failing_save no_folder "$E2E_DIR/never/cloud.dat"
+# 5. A folder that never existed: the run could never save, so it does not start: the message
+# box comes before any frame.
+e2e_fresh_display
+e2e_write_settings "Datei=$E2E_DIR/never/cloud.dat" rotieren=True
+e2e_start "$prog" /s
+box=$(e2e_wait_message_box) || e2e_fail "no_folder: no message box"
+xdotool key --window "$box" Return 2>/dev/null
+e2e_wait_exit "$E2E_PID" 30
+[ "$E2E_STATUS" -eq 1 ] || e2e_fail "no_folder: exit status $E2E_STATUS, not 1"
 [ -e "$E2E_DIR/never" ] && e2e_fail "no_folder: the folder was made"
 e2e_done "all disk faults handled"
