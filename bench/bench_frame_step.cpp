@@ -1,10 +1,14 @@
+#include "DividerLimit.h"
 #include "simulation/Cloud.h"
 #include "simulation/FastPhysics.h"
 #include "simulation/Physics.h"
 #include "simulation/WorkerPool.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -26,19 +30,26 @@ ModSCR Cloud(int n) {
 // to have timed both of its paths.
 constexpr int kWarmFrames = 2;
 constexpr int kChoosingFrames = 20;
+// How long the divide unit's rate is measured beside each benchmark.
+constexpr double kLimitSeconds = 0.05;
 
-void Run(benchmark::State& state, PhysicsEngine& engine) {
+// Returns the ordered pairs per second of the timed frames.
+double Run(benchmark::State& state, PhysicsEngine& engine) {
+    bench::UseTargetFromEnvironment();
     const auto n = static_cast<int>(state.range(0));
     ModSCR m = Cloud(n);
     engine.Prepare(m);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         StepPhysics(m, engine);
         benchmark::DoNotOptimize(m.Objects.data());
         benchmark::ClobberMemory();
     }
-    state.counters["pairs_per_s"] =
-        benchmark::Counter(static_cast<double>(n) * n * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double pairs = static_cast<double>(n) * n * static_cast<double>(state.iterations());
+    state.counters["pairs_per_s"] = benchmark::Counter(pairs, benchmark::Counter::kIsRate);
+    return pairs / seconds;
 }
 
 void RunFast(benchmark::State& state, PullPath path) {
@@ -54,7 +65,13 @@ void RunFast(benchmark::State& state, PullPath path) {
     for (int f = 0; f < (choosing ? kChoosingFrames : kWarmFrames); ++f) StepPhysics(warm, engine);
     const char* taken = engine.PathFor(n) == PullPath::Symmetric ? " symmetric" : " ordered";
     state.SetLabel(FastKernelTargetName() + " x" + std::to_string(engine.WorkersFor(n)) + taken);
-    Run(state, engine);
+    const double rate = Run(state, engine);
+    // The pass's rate as a share of what the divide units of the threads it used allow
+    // (measured just after, on this thread): a pair of the symmetric pass serves two
+    // ordered pairs with one pair's divisions.
+    const double limit = bench::DividerLimitPairsPerSecond(kLimitSeconds) * engine.WorkersFor(n) *
+                         (engine.PathFor(n) == PullPath::Symmetric ? 2 : 1);
+    state.counters["of_limit"] = rate / limit;
 }
 
 // The shipped engine; the second argument is the thread count (0: all hardware threads).
@@ -69,6 +86,17 @@ void BM_FrameStepOrdered(benchmark::State& state) {
 
 void BM_FrameStepSymmetric(benchmark::State& state) {
     RunFast(state, PullPath::Symmetric);
+}
+
+// The divide unit's own limit on the target the kernels take (ORVEL_SIMD_TARGET chooses
+// one), in ordered pairs per second of one thread; the passes above give their rate as a
+// share of it (of_limit).
+void BM_DividerLimit(benchmark::State& state) {
+    bench::UseTargetFromEnvironment();
+    double best = 0;
+    for (auto _ : state) best = std::max(best, bench::DividerLimitPairsPerSecond(0.05));
+    state.counters["pairs_per_s"] = best;
+    state.SetLabel(FastKernelTargetName());
 }
 
 void BM_FrameStepLiteral(benchmark::State& state) {
@@ -87,6 +115,49 @@ void BM_SeparateEngines(benchmark::State& state) {
     Run(state, engine);
 }
 
+// The shipped engine on all threads beside both of its paths forced, a pass of each in turn
+// for range(1) passes, each engine with a cloud of its own: the median pass of the shipped
+// engine, with its tries of the slower path, over that of the faster forced path
+// (shipped_over_best) says what its choice costs on the host as it is just then.
+void BM_PathChoice(benchmark::State& state) {
+    bench::UseTargetFromEnvironment();
+    const int n = static_cast<int>(state.range(0));
+    const auto passes = static_cast<std::size_t>(state.range(1));
+    FastPhysics shipped(0), ordered(0, PullPath::Ordered), symmetric(0, PullPath::Symmetric);
+    PhysicsEngine* const engines[3] = {&shipped, &ordered, &symmetric};
+    std::vector<ModSCR> clouds(3, Cloud(n));
+    std::vector<double> seconds[3];
+    std::size_t symmetricPasses = 0;
+    for (auto _ : state) {
+        for (int e = 0; e < 3; ++e) {
+            engines[e]->Prepare(clouds[static_cast<std::size_t>(e)]);
+            seconds[e].clear();
+        }
+        symmetricPasses = 0;
+        for (std::size_t k = 0; k < passes; ++k)
+            for (int e = 0; e < 3; ++e) {
+                if (e == 0 && shipped.PathFor(n) == PullPath::Symmetric) ++symmetricPasses;
+                const auto start = std::chrono::steady_clock::now();
+                StepPhysics(clouds[static_cast<std::size_t>(e)], *engines[e]);
+                seconds[e].push_back(
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                        .count());
+            }
+    }
+    auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    const double m[3] = {median(seconds[0]), median(seconds[1]), median(seconds[2])};
+    state.counters["shipped_ms"] = 1e3 * m[0];
+    state.counters["ordered_ms"] = 1e3 * m[1];
+    state.counters["symmetric_ms"] = 1e3 * m[2];
+    state.counters["shipped_over_best"] = m[0] / std::min(m[1], m[2]);
+    state.counters["symmetric_share"] =
+        static_cast<double>(symmetricPasses) / static_cast<double>(passes);
+    state.SetLabel(FastKernelTargetName() + " x" + std::to_string(shipped.WorkersFor(n)));
+}
+
 void Sizes(benchmark::internal::Benchmark* b, bool threaded) {
     for (int n : {100, 1024, 4096, 16383, 32767}) {
         b->Args({n, 1});
@@ -98,6 +169,7 @@ void Sizes(benchmark::internal::Benchmark* b, bool threaded) {
 
 // Real time: the work of all threads ends when the step returns. A single iteration is
 // enough at the largest counts (seconds per step for the literal loop).
+BENCHMARK(BM_DividerLimit)->Iterations(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameStep)
     ->Apply([](benchmark::internal::Benchmark* b) { Sizes(b, true); })
     ->UseRealTime()
@@ -116,6 +188,13 @@ BENCHMARK(BM_SeparateEngines)
     ->Threads(WorkerPool::HardwareThreads())
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PathChoice)
+    ->Args({4096, 600})
+    ->Args({16383, 300})
+    ->Args({32767, 200})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 BENCHMARK(BM_FrameStepLiteral)
     ->Apply([](benchmark::internal::Benchmark* b) { Sizes(b, false); })
     ->UseRealTime()

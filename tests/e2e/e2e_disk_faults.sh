@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# A save that cannot be done (full disk, read-only medium, folder gone) shows a message box
-# "OrvelBS" over the hidden saver, ends the run with status 1 once it is answered, and leaves the old object file as it was and no temporary file behind.
+# A save that cannot be done (full disk, folder gone) shows a message box "OrvelBS" over the
+# hidden saver, ends the run with status 1 once it is answered, and leaves the old object file
+# as it was and no temporary file behind; one that can never be done (read-only medium, no
+# folder) is told in that box before the run.
 # (The German texts for each reason are checked by the unit tests of the object file.)
 # The cases that need root (mounting a small tmpfs, a read-only bind mount, chattr +i) are
 # skipped with a message when that is not possible. A folder that takes no new files while the
@@ -51,6 +53,23 @@ run_failing_save() {
     [ "$E2E_STATUS" -eq 1 ] || e2e_fail "$name: exit status $E2E_STATUS, not 1"
 }
 
+# run_refused NAME OBJECTFILE: a target that can never be saved is told before the run: the
+# first window of the run is the message box, answered with Return, and the run ends with 1.
+run_refused() {
+    local name=$1 first box w h
+    e2e_fresh_display
+    e2e_write_settings "Datei=$2" rotieren=True
+    e2e_start "$prog" /s
+    first=$(e2e_wait_pid_window "$E2E_PID" OrvelBS) || e2e_fail "$name: no window"
+    read -r w h < <(e2e_window_size "$first")
+    [ "$w" -lt 1280 ] || e2e_fail "$name: a saver ran before the message"
+    box=$(e2e_wait_message_box) || e2e_fail "$name: no message box"
+    echo "$name: refused before the run (${w}x${h})"
+    xdotool windowfocus --sync "$box" key Return 2>/dev/null
+    e2e_wait_exit "$E2E_PID" 30
+    [ "$E2E_STATUS" -eq 1 ] || e2e_fail "$name: exit status $E2E_STATUS, not 1"
+}
+
 old_file_kept() { # NAME FILE SHA
     [ "$(sha256sum <"$2")" = "$3" ] || e2e_fail "$1: the old object file changed"
     ls -a "$(dirname "$2")" | grep -q '^\.OrvelBS-save-' && e2e_fail "$1: temporary file left"
@@ -71,18 +90,31 @@ else
     e2e_skip_case full_disk "cannot mount a tmpfs here (needs root)"
 fi
 
-# 2. Read-only medium: the folder's bind mount turns read-only while the saver runs (one that
-# is read-only at the start is refused before the run).
+# 2. Read-only medium: a read-only bind mount of the folder.
 ro="$E2E_DIR/ro"
 mkdir -p "$ro"
 write_cloud "$ro/cloud.dat" 2
 sum=$(sha256sum <"$ro/cloud.dat")
-if mount --bind "$ro" "$ro" 2>/dev/null && MOUNTS+=("$ro"); then
-    run_failing_save read_only "$ro/cloud.dat" \
-        'mount -o remount,bind,ro "$ro" || e2e_fail "read_only: cannot remount read-only"'
+if mount --bind "$ro" "$ro" 2>/dev/null && MOUNTS+=("$ro") &&
+    mount -o remount,bind,ro "$ro" 2>/dev/null; then
+    run_refused read_only "$ro/cloud.dat"
     old_file_kept read_only "$ro/cloud.dat" "$sum"
 else
     e2e_skip_case read_only "cannot make a read-only bind mount here (needs root)"
+fi
+
+# 2b. The medium turns read-only while the saver runs: the save fails at the end, the old file
+# stays.
+ro2="$E2E_DIR/ro2"
+mkdir -p "$ro2"
+write_cloud "$ro2/cloud.dat" 5
+sum=$(sha256sum <"$ro2/cloud.dat")
+if mount --bind "$ro2" "$ro2" 2>/dev/null && MOUNTS+=("$ro2"); then
+    run_failing_save read_only_during "$ro2/cloud.dat" \
+        'mount -o remount,bind,ro "$ro2" || e2e_fail "read_only_during: cannot remount"'
+    old_file_kept read_only_during "$ro2/cloud.dat" "$sum"
+else
+    e2e_skip_case read_only_during "cannot make a bind mount here (needs root)"
 fi
 
 # 3. A folder nobody may add files to (immutable), though the file itself is writable: the
@@ -127,14 +159,7 @@ run_failing_save folder_gone "$gone/cloud.dat" \
 [ -e "$gone" ] && e2e_fail "folder_gone: the folder was made again"
 old_file_kept folder_gone "$E2E_DIR/moved/cloud.dat" "$sum"
 
-# 5. A folder that never existed: the run could never save, so it does not start: the message
-# box comes before any frame.
-e2e_fresh_display
-e2e_write_settings "Datei=$E2E_DIR/never/cloud.dat" rotieren=True
-e2e_start "$prog" /s
-box=$(e2e_wait_message_box) || e2e_fail "no_folder: no message box"
-xdotool key --window "$box" Return 2>/dev/null
-e2e_wait_exit "$E2E_PID" 30
-[ "$E2E_STATUS" -eq 1 ] || e2e_fail "no_folder: exit status $E2E_STATUS, not 1"
+# 5. A folder that never existed: the run cannot save there, and says so before it starts.
+run_refused no_folder "$E2E_DIR/never/cloud.dat"
 [ -e "$E2E_DIR/never" ] && e2e_fail "no_folder: the folder was made"
 e2e_done "all disk faults handled"

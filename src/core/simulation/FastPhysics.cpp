@@ -4,6 +4,7 @@
 #define ORVEL_FAST_PHYSICS_SHARED
 #include "simulation/FastPhysics.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace orvel::fast {
@@ -72,8 +73,20 @@ inline constexpr int kMaxGroupRows = 16;
 // is computed): per component a column block's worth of them, the components kPad apart
 // from a multiple of 4 KiB so that they do not alias in the core's store buffer.
 inline constexpr int kPad = 8;
+// The skewed tiles (eight lanes) keep copies of the positions they load at this offset in
+// two pages of their own (the columns' in the first, the rows' in the third), beyond the
+// part of a page that any block's sums take, so that no load of a position shares its
+// address bits below 4 KiB with the store of a sum. The core may take such a load for one
+// that depends on the store and hold it back until the division that the stored sum waits
+// for is done; the square roots of the next steps then wait for the divisions of this one.
+// With the copies wherever the scratch space happened to be, one thread at 4096 objects ran
+// at 0.67-0.88 of the divide unit's limit depending on that address (the same process with
+// address randomisation off, the scratch space moved by 64 bytes at a time).
+inline constexpr std::size_t kCopyOffset = 3 * 64; // past the sums of a block of 64
 inline std::size_t TileDoubles(int block) {
-    return 2 * 3 * (static_cast<std::size_t>(block) * kMaxGroupRows + kPad);
+    const std::size_t terms = 2 * 3 * (static_cast<std::size_t>(block) * kMaxGroupRows + kPad);
+    const std::size_t copies = 4 * kPageDoubles; // a block of 128 spills into a second page
+    return (std::max(terms, copies) + kPageDoubles - 1) / kPageDoubles * kPageDoubles;
 }
 
 } // namespace orvel::fast
@@ -396,6 +409,190 @@ void PullOffDiagonal(const PullJob& job, int i0, int i1, int j0, int j1, double*
     if (pending) SettleColumns(job, pending, S, col, 0, width);
 }
 
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
+// With eight lanes, handing a group's terms to the columns through memory costs about as
+// much as the divisions: each column takes them one after the other, 24 scalar loads and
+// subtractions against the group's three vector divisions for it (one thread, 4096
+// objects: 0.76-0.78 of the divide unit's limit), and a transpose of eight columns in
+// registers takes 24 shuffles per component. So off the diagonal the tile runs skewed
+// instead: lane l works on row i+l and column c-l at step c, one step behind lane l-1. Row
+// sums stay in their lanes; the column sums move up one lane a step, following their
+// column, so every column meets its rows in increasing order and every row its columns,
+// with nothing but one shift per component and step. A lane moves on to the next group of
+// rows as it finishes its row, so only the first and the last seven steps of a tile run
+// with idle lanes.
+constexpr bool kSkewedTiles = true;
+
+// Lane 0 takes x, lane l the lane l-1 of v.
+HWY_INLINE V ShiftUpInto(V v, double x) {
+    const __m512i up =
+        _mm512_alignr_epi64(_mm512_castpd_si512(v.raw), _mm512_castpd_si512(_mm512_set1_pd(x)), 7);
+    return V{_mm512_castsi512_pd(up)};
+}
+
+HWY_INLINE void StoreLane7(V v, double* at) {
+    _mm_storeh_pd(at, _mm512_extractf64x2_pd(v.raw, 3));
+}
+
+// The state of a skewed tile: step t = g·W + c pairs, in lane l, row l of group g - (c < l)
+// with column c-l (mod W). Lane c moves on to its row of group g at step c of group g.
+struct Skew {
+    V x, y, z;    // the rows' positions at step t
+    V ax, ay, az; // their sums
+    V cx, cy, cz; // the column sums, lane l that of column c-l
+    V xa, ya, za; // the rows' positions at step t + kSkewAhead
+    V r3[2];      // the r³ of steps t and t+1
+};
+
+// The r³ of a step are computed two steps before its terms, so that its square root is in
+// the core's queues before the divisions of the step between need the divide unit (as in
+// PullOffDiagonal): 0.87 of the unit's limit on one thread at 4096 objects, against 0.71.
+constexpr std::size_t kSkewAhead = 2;
+
+HWY_INLINE hn::Mask<D> OnlyLane(std::size_t l) {
+    return hn::Mask<D>{static_cast<__mmask8>(1u << l)};
+}
+
+// Lane l of r takes lane l of the group at p.
+HWY_INLINE void MoveOn(hn::Mask<D> lane, const double* px, const double* py, const double* pz, V& x,
+                       V& y, V& z) {
+    const D d;
+    x = hn::IfThenElse(lane, hn::Load(d, px), x);
+    y = hn::IfThenElse(lane, hn::Load(d, py), y);
+    z = hn::IfThenElse(lane, hn::Load(d, pz), z);
+}
+
+// The head of a group (its first eight steps) and the steps that reach into the next group
+// must not overlap.
+constexpr int kSkewMinWidth = 8 + static_cast<int>(kSkewAhead);
+
+// Rows i0 .. i1-1 (rounded up to whole groups) against columns j0 .. j1-1, at least
+// kSkewMinWidth of them. scratch: page-aligned, TileDoubles of it.
+void PullOffDiagonalSkewed(const PullJob& job, int i0, int i1, int j0, int j1, double* scratch) {
+    const D d;
+    constexpr std::size_t L = 8;
+    static_assert(hn::MaxLanes(D()) == L && kSkewAhead == 2);
+    const V mg = hn::Set(d, job.mg);
+    const V zero = hn::Zero(d);
+    const std::size_t W = static_cast<std::size_t>(j1 - j0);
+    const std::size_t G = (static_cast<std::size_t>(i1 - i0) + L - 1) / L;
+    const Sums row = BlockSums(job.sums, job.block, i0 / job.block);
+    const Sums col = BlockSums(job.sums, job.block, j0 / job.block);
+    // The columns' positions backwards and wrapped round, so that one load gives lane l
+    // column c-l (mod W): lane l of px + W-1-c.
+    double* const px = scratch + kCopyOffset;
+    double* const py = px + W + L - 1;
+    double* const pz = py + W + L - 1;
+    for (std::size_t p = 0; p < W + L - 1; ++p) {
+        const std::size_t k = static_cast<std::size_t>(j0) + (p < W ? W - 1 - p : 2 * W - 1 - p);
+        px[p] = job.x[k];
+        py[p] = job.y[k];
+        pz[p] = job.z[k];
+    }
+    // The rows' positions, copied for the same reason.
+    double* const x = scratch + 2 * kPageDoubles + kCopyOffset;
+    double* const y = x + G * L;
+    double* const z = y + G * L;
+    std::copy_n(job.x + i0, G * L, x);
+    std::copy_n(job.y + i0, G * L, y);
+    std::copy_n(job.z + i0, G * L, z);
+
+    Skew s;
+    s.x = s.xa = hn::Load(d, x);
+    s.y = s.ya = hn::Load(d, y);
+    s.z = s.za = hn::Load(d, z);
+    s.ax = hn::Load(d, row.x);
+    s.ay = hn::Load(d, row.y);
+    s.az = hn::Load(d, row.z);
+    s.cx = s.cy = s.cz = zero;
+    auto cubed = [&](std::size_t c, V rx, V ry, V rz) HWY_ATTR __attribute__((always_inline)) {
+        return CubedDistance(hn::Sub(hn::LoadU(d, px + W - 1 - c), rx),
+                             hn::Sub(hn::LoadU(d, py + W - 1 - c), ry),
+                             hn::Sub(hn::LoadU(d, pz + W - 1 - c), rz));
+    };
+    s.r3[0] = cubed(0, s.xa, s.ya, s.za);
+    s.r3[1] = cubed(1, s.xa, s.ya, s.za);
+    // Step c of group g. ahead: the column of step t+2 (whose rows' lane aheadLane moves
+    // on first, unless it is L); evict: lane 7's column is done with its group; valid:
+    // the lanes whose pairs are real.
+    auto step = [&](std::size_t c, std::size_t ahead, std::size_t aheadLane, std::size_t aheadGroup,
+                    bool evict, hn::Mask<D> valid) HWY_ATTR __attribute__((always_inline)) {
+        if (aheadLane < L) {
+            const std::size_t next = aheadGroup * L;
+            MoveOn(OnlyLane(aheadLane), x + next, y + next, z + next, s.xa, s.ya, s.za);
+        }
+        const V r3 = s.r3[0];
+        s.r3[0] = s.r3[1];
+        s.r3[1] = cubed(ahead, s.xa, s.ya, s.za);
+        if (evict) {
+            const std::size_t out = c >= L ? c - L : c + W - L;
+            StoreLane7(s.cx, col.x + out);
+            StoreLane7(s.cy, col.y + out);
+            StoreLane7(s.cz, col.z + out);
+        }
+        s.cx = ShiftUpInto(s.cx, col.x[c]);
+        s.cy = ShiftUpInto(s.cy, col.y[c]);
+        s.cz = ShiftUpInto(s.cz, col.z[c]);
+        const V dx = hn::Sub(hn::LoadU(d, px + W - 1 - c), s.x);
+        const V dy = hn::Sub(hn::LoadU(d, py + W - 1 - c), s.y);
+        const V dz = hn::Sub(hn::LoadU(d, pz + W - 1 - c), s.z);
+        const auto pulls = hn::And(hn::Gt(r3, zero), valid);
+        const V tx = hn::IfThenElseZero(pulls, hn::Div(hn::Mul(dx, mg), r3));
+        const V ty = hn::IfThenElseZero(pulls, hn::Div(hn::Mul(dy, mg), r3));
+        const V tz = hn::IfThenElseZero(pulls, hn::Div(hn::Mul(dz, mg), r3));
+        s.ax = hn::Add(s.ax, tx);
+        s.ay = hn::Add(s.ay, ty);
+        s.az = hn::Add(s.az, tz);
+        s.cx = hn::Sub(s.cx, tx);
+        s.cy = hn::Sub(s.cy, ty);
+        s.cz = hn::Sub(s.cz, tz);
+    };
+    const auto all = hn::FirstN(d, L);
+    for (std::size_t g = 0;; ++g) {
+        // Lane c finishes its row of group g-1 at step c and starts that of group g. Lanes
+        // above c have not begun in the first group; those up to c are done after the last.
+        for (std::size_t c = 0; c < L; ++c) {
+            if (g == G && c == L - 1) break;
+            if (g > 0) {
+                const auto lane = OnlyLane(c);
+                const std::size_t done = (g - 1) * L;
+                hn::BlendedStore(s.ax, lane, d, row.x + done);
+                hn::BlendedStore(s.ay, lane, d, row.y + done);
+                hn::BlendedStore(s.az, lane, d, row.z + done);
+                if (g < G) {
+                    const std::size_t next = g * L;
+                    MoveOn(lane, x + next, y + next, z + next, s.x, s.y, s.z);
+                    MoveOn(lane, row.x + next, row.y + next, row.z + next, s.ax, s.ay, s.az);
+                }
+            }
+            const bool aheadMoves = c + kSkewAhead < L && g > 0 && g < G;
+            const auto valid = g == 0   ? hn::FirstN(d, c + 1)
+                               : g == G ? hn::Not(hn::FirstN(d, c + 1))
+                                        : all;
+            step(c, c + kSkewAhead, aheadMoves ? c + kSkewAhead : L, g, g > 0, valid);
+        }
+        if (g == G) break;
+        for (std::size_t c = L; c + kSkewAhead < W; ++c) step(c, c + kSkewAhead, L, g, true, all);
+        // The last two steps reach into the next group.
+        for (std::size_t c = W - kSkewAhead; c < W; ++c) {
+            const std::size_t ahead = c + kSkewAhead - W;
+            step(c, ahead, g + 1 < G ? ahead : L, g + 1, true, all);
+        }
+    }
+    StoreLane7(s.cx, col.x + W - 1);
+    StoreLane7(s.cy, col.y + W - 1);
+    StoreLane7(s.cz, col.z + W - 1);
+    const std::size_t last = (G - 1) * L;
+    hn::BlendedStore(s.ax, OnlyLane(L - 1), d, row.x + last);
+    hn::BlendedStore(s.ay, OnlyLane(L - 1), d, row.y + last);
+    hn::BlendedStore(s.az, OnlyLane(L - 1), d, row.z + last);
+}
+#else
+constexpr bool kSkewedTiles = false;
+constexpr int kSkewMinWidth = 0;
+inline void PullOffDiagonalSkewed(const PullJob&, int, int, int, int, double*) {}
+#endif
+
 // A tile on the diagonal: the columns of the groups before are done, those of this group
 // are its own pairs, and those after it take the terms.
 void PullDiagonal(const PullJob& job, int i0, int i1, int j1, double* terms) {
@@ -422,6 +619,8 @@ void PullDiagonal(const PullJob& job, int i0, int i1, int j1, double* terms) {
 void PullTile(const PullJob& job, int i0, int i1, int j0, int j1, double* terms) {
     if (i0 == j0)
         PullDiagonal(job, i0, i1, j1, terms);
+    else if (kSkewedTiles && j1 - j0 >= kSkewMinWidth)
+        PullOffDiagonalSkewed(job, i0, i1, j0, j1, terms);
     else
         PullOffDiagonal(job, i0, i1, j0, j1, terms);
 }
@@ -512,7 +711,8 @@ struct FastPhysics::Buffers {
     // number of row blocks whose tiles with it are done, and the row's own progress, each
     // on its own cache line.
     hwy::AlignedFreeUniquePtr<double[]> terms{nullptr, hwy::AlignedFreer()};
-    std::size_t slotDoubles = 0; // per thread
+    double* termBase = nullptr;  // the first page boundary in terms
+    std::size_t slotDoubles = 0; // per thread, whole pages
     // The symmetric pass's sums, by block (fast::BlockSums) from sumBase, the first page
     // boundary in sums; sumBlock: the block of the last pass, 0 if it was the ordered pass,
     // whose sums are in ax, ay, az.
@@ -568,7 +768,12 @@ void FastPhysics::Reserve(int count) {
     const std::size_t slot =
         fast::TileDoubles(std::max(BlockFor(count, true), BlockFor(count, false)));
     if (slot > b.slotDoubles) {
-        b.terms = hwy::AllocateAligned<double>(slot * static_cast<std::size_t>(Threads()));
+        const std::size_t all = slot * static_cast<std::size_t>(Threads());
+        b.terms = hwy::AllocateAligned<double>(all + fast::kPageDoubles);
+        void* base = b.terms.get();
+        std::size_t space = (all + fast::kPageDoubles) * sizeof(double);
+        b.termBase = static_cast<double*>(
+            std::align(fast::kPageDoubles * sizeof(double), all * sizeof(double), base, space));
         b.slotDoubles = slot;
     }
 }
@@ -610,43 +815,65 @@ PullPath FastPhysics::PathFor(int count) const {
     return symmetricFaster != (t.untilRetry == 0) ? PullPath::Symmetric : PullPath::Ordered;
 }
 
+namespace {
+double Median(double* v, int count) {
+    for (int i = 1; i < count; ++i) // a handful of values
+        for (int k = i; k > 0 && v[k] < v[k - 1]; --k) std::swap(v[k], v[k - 1]);
+    return count % 2 ? v[count / 2] : (v[count / 2 - 1] + v[count / 2]) / 2;
+}
+} // namespace
+
 void FastPhysics::Timed(int count, PullPath path, double seconds) {
     if (path_ != PullPath::Best) return;
     Timing& t = timing_;
-    if (t.count != count) t = Timing{count, {0, 0}, fast::kRetryFirst, fast::kRetryFirst, -1};
+    if (t.count != count) {
+        t = Timing{};
+        t.count = count;
+        t.untilRetry = t.retryEvery = fast::kRetryFirst;
+    }
     const int p = path == PullPath::Symmetric;
     // The first pass after a change of path runs slow (threads that slept longer, cold
     // caches), so apart from the very first pass it is not counted.
-    const bool warmUp = p != t.last;
+    const bool warmUp = t.last != -1 && p != t.last;
     t.last = p;
-    // After a try, with both times known: the passes on the faster path before the next.
-    auto waitAfterTry = [&](long atLeast) {
-        const int faster = t.seconds[1] < t.seconds[0];
-        t.retryEvery = RetryWait(atLeast, t.seconds[faster], t.seconds[1 - faster]);
-        t.untilRetry = t.retryEvery;
+    auto keep = [&](int q, double s) {
+        t.kept[q][t.keptNext[q]] = s;
+        t.keptNext[q] = (t.keptNext[q] + 1) % Timing::kKept;
+        t.keptCount[q] = std::min(t.keptCount[q] + 1, Timing::kKept);
+        double sorted[Timing::kKept];
+        std::copy_n(t.kept[q], t.keptCount[q], sorted);
+        t.seconds[q] = Median(sorted, t.keptCount[q]);
     };
-    if (t.seconds[p] == 0) {
-        if (p == 1 && warmUp) return; // the first try, too, counts its second pass
-        t.seconds[p] = seconds;
-        if (p == 1) waitAfterTry(fast::kRetryFirst);
+    // Medians, not means, of passes next to each other in time: on a busy host single
+    // passes held up by other processes, and a load that comes and goes between a try and
+    // the passes it is compared with, flipped the choice to the path that was 10-30 %
+    // slower in most of the passes (a try of one pass against a running mean).
+    const bool bothKnown = t.seconds[1] != 0;
+    const int before = bothKnown && t.seconds[1] < t.seconds[0];
+    if (p == before) {
+        if (!warmUp) keep(p, seconds);
+        if (t.untilRetry > 0) --t.untilRetry;
         return;
     }
-    auto runningMean = [&] {
-        // Each pass counted as at most twice the mean: a few passes held up by other
-        // processes do not flip the choice.
-        if (!warmUp)
-            t.seconds[p] = 0.75 * t.seconds[p] + 0.25 * std::min(seconds, 2 * t.seconds[p]);
-        if (t.untilRetry > 0) --t.untilRetry;
-    };
-    if (t.seconds[1] == 0) return runningMean(); // ordered until the first try
-    const int before = t.seconds[1] < t.seconds[0];
-    if (p == before) return runningMean();
-    if (warmUp) return; // the try of the slower path goes on for one more pass
-    // Its old time is stale: the try replaces it. Wait longer for the next try if the
-    // choice stands.
-    t.seconds[p] = seconds;
+    // A try of the other path: its warm-up pass, then kTryPasses counted ones, whose
+    // median replaces its stale time.
+    if (warmUp) return;
+    t.kept[p][t.tried++] = seconds;
+    if (t.tried < Timing::kTryPasses) return;
+    double sorted[Timing::kTryPasses];
+    std::copy_n(t.kept[p], Timing::kTryPasses, sorted);
+    t.seconds[p] = Median(sorted, Timing::kTryPasses);
+    t.keptCount[p] = Timing::kTryPasses;
+    t.keptNext[p] = Timing::kTryPasses % Timing::kKept;
+    t.tried = 0;
+    // The passes on the faster path before the next try: longer if the choice stands. A
+    // try takes 1 + kTryPasses passes on the slower path, RetryWait counts two.
     const int after = t.seconds[1] < t.seconds[0];
-    waitAfterTry(after == before ? 2 * t.retryEvery : fast::kRetryFirst);
+    const long atLeast = bothKnown && after == before ? 2 * t.retryEvery : fast::kRetryFirst;
+    const double faster = t.seconds[after], slower = t.seconds[1 - after];
+    t.retryEvery =
+        RetryWait(atLeast, faster, faster + (slower - faster) * (1 + Timing::kTryPasses) / 2);
+    t.untilRetry = t.retryEvery;
 }
 
 std::string FastPhysics::Name() const {
@@ -767,7 +994,7 @@ void FastPhysics::SymmetricPass(const ModSCR& m, ModSCR* update, int workers) {
     // loses its core to another process holds up only the rows behind its own, not every
     // thread behind them. The first row not done can always go on, so the pass ends.
     auto work = [&](int w) {
-        double* const terms = b.terms.get() + static_cast<std::size_t>(w) * b.slotDoubles;
+        double* const terms = b.termBase + static_cast<std::size_t>(w) * b.slotDoubles;
         // Takes row k if no thread runs it and its next tile may run.
         auto take = [&](int k, int& J) {
             int state = b.row[k].value.load(std::memory_order_acquire);

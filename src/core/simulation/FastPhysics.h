@@ -61,13 +61,19 @@ private:
     PullPath path_;
     int blockObjects_ = 0;
     // For PullPath::Best on several threads: the time a pass over count objects takes on
-    // each path (a running mean), and when to try the slower one again.
+    // each path (the median of its last passes), and when to try the slower one again.
     struct Timing {
+        static constexpr int kKept = 5;      // passes of the faster path in its median
+        static constexpr int kTryPasses = 3; // passes of a try in its median, after a warm-up
         int count = -1;
         double seconds[2] = {0, 0}; // ordered, symmetric; 0: not measured yet
         long untilRetry = 0;        // passes on the faster path before the next try
         long retryEvery = 0;
         int last = -1; // the path of the last pass
+        double kept[2][kKept] = {};
+        int keptCount[2] = {0, 0};
+        int keptNext[2] = {0, 0};
+        int tried = 0; // passes of the try so far
     };
     Timing timing_;
 

@@ -155,6 +155,7 @@ struct HostWindowSurface::Connection {
     GC gc = nullptr;
     XImage* image = nullptr;
     bool direct = false; // the image's pixels are the back buffer's own
+    QSize screen;        // of the window's screen: the labels shrink in a smaller window
     Channel red{0}, green{0}, blue{0};
 
     bool Usable() const { return !g_host.lost && !g_host.gone.count(window); }
@@ -209,6 +210,7 @@ std::unique_ptr<HostWindowSurface> HostWindowSurface::Open(unsigned long window,
     }
     x->visual = attrs.visual;
     x->depth = attrs.depth;
+    if (attrs.screen) x->screen = QSize(WidthOfScreen(attrs.screen), HeightOfScreen(attrs.screen));
     x->red = Channel(attrs.visual->red_mask);
     x->green = Channel(attrs.visual->green_mask);
     x->blue = Channel(attrs.visual->blue_mask);
@@ -306,13 +308,19 @@ void HostWindowSurface::Present() {
     {
         // Over the frame, as the saver window's labels lie over its drawing.
         QPainter p(&buffer_);
-        p.setFont(SaverLabelFont());
+        const double scale = SaverLabelScale(buffer_.size(), x_->screen);
+        const QFont font = SaverLabelFont(scale);
+        p.setFont(font);
         p.setPen(Qt::white);
-        const SaverLabelBoxes boxes = SaverLabelGeometry(dpi_, dpi_);
+        const SaverLabelBoxes boxes = SaverLabelGeometry(dpi_ * scale, dpi_ * scale);
+        const int indent = SaverLabelIndent(dpi_ * scale);
+        const QFontMetrics metrics(font, &buffer_);
+        const QRect radius = FitSaverLabel(boxes.radius, metrics, radius_, indent);
         p.drawText(boxes.nummer, Qt::AlignHCenter | Qt::AlignVCenter, nummer_);
-        p.drawText(boxes.radius, Qt::AlignLeft | Qt::AlignVCenter, radius_);
+        p.drawText(radius.adjusted(indent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, radius_);
         if (!rate_.isEmpty())
-            p.drawText(RateBox(boxes, buffer_.height()), Qt::AlignLeft | Qt::AlignVCenter, rate_);
+            p.drawText(RateBox(boxes, buffer_.height()).adjusted(indent, 0, 0, 0),
+                       Qt::AlignLeft | Qt::AlignVCenter, rate_);
     }
     XImage* img = x_->image;
     if (x_->direct) {
