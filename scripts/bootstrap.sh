@@ -12,7 +12,7 @@ PACKAGES=(
   xvfb xauth xdotool x11-apps x11-utils imagemagick python3 openbox libxml2-utils
   locales fonts-dejavu-core
   dpkg-dev file lintian groff-base
-  weston qt6-wayland mate-screensaver desktop-file-utils dbus-daemon libglib2.0-bin
+  weston qt6-wayland mate-screensaver desktop-file-utils dbus-daemon libglib2.0-bin xscreensaver
   # The Windows build: cross compilers, Wine to run its tests, NSIS for its installer, and what
   # building libsodium from its source package and drawing the icon take.
   g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 nsis zip

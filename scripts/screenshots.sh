@@ -27,6 +27,23 @@ save_png() { # SOURCE NAME [convert options...]
     echo "docs/$name: $(stat -c %s "$OUT/$name") bytes"
 }
 
+# still_shot PID FILE: the screen between two frames. The saver is stopped, and the picture is
+# taken once two reads of the screen agree: the server has drawn all that it had been sent, so
+# no digit or line is caught half drawn. Then the saver goes on.
+still_shot() {
+    local pid=$1 file=$2 i
+    kill -STOP "$pid"
+    e2e_screenshot "$file.before.png"
+    for ((i = 0; i < 100; i++)); do
+        sleep 0.05
+        e2e_screenshot "$file"
+        cmp -s <(convert "$file.before.png" rgb:-) <(convert "$file" rgb:-) && break
+        mv "$file" "$file.before.png"
+    done
+    kill -CONT "$pid"
+    [ "$i" -lt 100 ] || e2e_fail "the screen did not come to rest for $file"
+}
+
 # A saver run with these settings, pictured after SECONDS, then ended like a key press.
 saver_picture() { # NAME SECONDS SETTINGS...
     local name=$1 seconds=$2
@@ -36,7 +53,7 @@ saver_picture() { # NAME SECONDS SETTINGS...
     local pid=$E2E_PID
     e2e_wait_window OrvelBS 20 >/dev/null || e2e_fail "no saver window"
     sleep "$seconds"
-    e2e_screenshot "$E2E_DIR/$name.png"
+    still_shot "$pid" "$E2E_DIR/$name.png"
     kill -TERM "$pid"
     e2e_wait_exit "$pid" 30
     save_png "$E2E_DIR/$name.png" "$name.png"
@@ -66,7 +83,7 @@ sleep 0.5
 xdotool key Tab # OK has the focus first
 xdotool type --delay 40 "Geh"
 sleep 0.5
-e2e_screenshot "$E2E_DIR/unlock.png"
+still_shot "$pid" "$E2E_DIR/unlock.png"
 save_png "$E2E_DIR/unlock.png" unlock.png
 kill -TERM "$pid"
 e2e_wait_exit "$pid" 30

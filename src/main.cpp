@@ -15,8 +15,6 @@
 #include "state/SettingsFileCheck.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -91,10 +89,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(qtArgc, qtArgv);
     std::setlocale(LC_NUMERIC, "C"); // numbers go through NumberToText/TextToNumber only
-    QTranslator qtGerman;
-    if (qtGerman.load(QStringLiteral("qtbase_de"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtGerman);
+    UseGermanTexts();
 
     QtSettingsStore settings;
     QtMessageBox messages;

@@ -55,6 +55,9 @@ usr/share/icons/hicolor/scalable/apps/orvelbs.svg
 usr/share/man
 usr/share/man/man1
 usr/share/man/man1/OrvelBS.1.gz
+usr/share/man/de
+usr/share/man/de/man1
+usr/share/man/de/man1/OrvelBS.1.gz
 usr/share/xscreensaver
 usr/share/xscreensaver/config
 usr/share/xscreensaver/config/orvelbs.xml
@@ -66,22 +69,29 @@ lintian --fail-on error,warning "$DEB" >"$E2E_DIR/lintian.log" 2>&1 ||
 
 ROOT="$E2E_DIR/root"
 dpkg-deb -x "$DEB" "$ROOT" || e2e_fail "dpkg-deb -x failed"
-zcat "$ROOT/usr/share/man/man1/OrvelBS.1.gz" | groff -ww -man -Tutf8 >"$E2E_DIR/man.txt" \
-    2>"$E2E_DIR/man.err" || e2e_fail "groff failed"
-[ ! -s "$E2E_DIR/man.err" ] || e2e_fail "groff warns: $(head -n 5 "$E2E_DIR/man.err")"
-grep -q "OrvelBS $VERSION" "$E2E_DIR/man.txt" || e2e_fail "the manual page does not name $VERSION"
+MANS=(man1/OrvelBS.1.gz de/man1/OrvelBS.1.gz) # English, German
+for man in "${MANS[@]}"; do
+    zcat "$ROOT/usr/share/man/$man" | groff -ww -man -Tutf8 >"$E2E_DIR/man.txt" \
+        2>"$E2E_DIR/man.err" || e2e_fail "groff failed on $man"
+    [ ! -s "$E2E_DIR/man.err" ] || e2e_fail "groff warns on $man: $(head -n 5 "$E2E_DIR/man.err")"
+    grep -q "OrvelBS $VERSION" "$E2E_DIR/man.txt" || e2e_fail "$man does not name $VERSION"
+done
+zcat "$ROOT/usr/share/man/de/man1/OrvelBS.1.gz" | groff -man -Tutf8 2>/dev/null | col -b |
+    grep -q "BESCHREIBUNG" || e2e_fail "the German manual page is not German"
 zcat "$ROOT/usr/share/doc/orvelbs/changelog.gz" | head -n 1 | grep -q "^orvelbs ($VERSION) " ||
     e2e_fail "the changelog's newest entry is not $VERSION"
 
 BIN="$ROOT/usr/bin/OrvelBS"
 HACK="$ROOT/usr/libexec/xscreensaver/OrvelBS"
-# The manual page names every option of the program's own usage text.
-zcat "$ROOT/usr/share/man/man1/OrvelBS.1.gz" | groff -man -Tascii 2>/dev/null | col -b >"$E2E_DIR/man.ascii"
+# Each manual page names every option of the program's own usage text.
 OPTIONS=$("$BIN" --help | grep -oE '^ +-[a-z-]+(, -[-a-z]+)*' | tr ',' '\n' | tr -d ' ' | sort -u)
 [ "$(echo "$OPTIONS" | wc -l)" -gt 5 ] || e2e_fail "no options in the usage text: $OPTIONS"
-for option in $OPTIONS; do
-    grep -qE -- "(^|[^-a-z])$option([^-a-z]|$)" "$E2E_DIR/man.ascii" ||
-        e2e_fail "the manual page does not name $option"
+for man in "${MANS[@]}"; do
+    zcat "$ROOT/usr/share/man/$man" | groff -man -Tascii 2>/dev/null | col -b >"$E2E_DIR/man.ascii"
+    for option in $OPTIONS; do
+        grep -qE -- "(^|[^-a-z])$option([^-a-z]|$)" "$E2E_DIR/man.ascii" ||
+            e2e_fail "$man does not name $option"
+    done
 done
 [ "$("$BIN" --version)" = "OrvelBS $VERSION" ] || e2e_fail "--version: $("$BIN" --version)"
 [ "$(readlink -f "$HACK")" = "$(readlink -f "$BIN")" ] || e2e_fail "the hosts' link does not reach $BIN"

@@ -61,8 +61,8 @@ before=$(md5sum <"$objects")
 
 e2e_start "$prog" /s
 saver=$E2E_PID
-e2e_wait_window "OrvelBS" >/dev/null || e2e_fail "no saver window"
-sleep 0.5
+e2e_wait_pid_window "$saver" OrvelBS >/dev/null || e2e_fail "no saver window"
+e2e_wait_frames 1 || e2e_fail "the saver draws no frame"
 xdotool key a
 id=$(e2e_wait_window "Passwort-Abfrage" 10) || e2e_fail "a key press shows no unlock dialog"
 dialog_drawn "$id" || e2e_fail "the unlock dialog is not on top of the saver"
@@ -89,8 +89,8 @@ e2e_wait_exit "$saver" 30 || e2e_fail "the saver ended with status $E2E_STATUS"
 before=$(md5sum <"$objects")
 e2e_start "$prog" /s
 saver=$E2E_PID
-e2e_wait_window "OrvelBS" >/dev/null || e2e_fail "no saver window (second run)"
-sleep 0.5
+e2e_wait_pid_window "$saver" OrvelBS >/dev/null || e2e_fail "no saver window (second run)"
+e2e_wait_frames 1 || e2e_fail "the saver draws no frame (second run)"
 xdotool key c
 e2e_wait_window "Passwort-Abfrage" 10 >/dev/null || e2e_fail "no unlock dialog (second run)"
 kill -TERM "$saver"

@@ -15,8 +15,8 @@ e2e_write_settings "Datei=$objects" "Anzahl=5" "Passwort=\"$hash\""
 
 e2e_start "$prog" /s
 saver=$E2E_PID
-e2e_wait_window "OrvelBS" >/dev/null || e2e_fail "no saver window"
-sleep 0.5
+e2e_wait_pid_window "$saver" OrvelBS >/dev/null || e2e_fail "no saver window"
+e2e_wait_frames 1 || e2e_fail "the saver draws no frame"
 xdotool key a
 e2e_wait_window "Passwort-Abfrage" 10 >/dev/null || e2e_fail "no unlock dialog"
 xdotool key Tab

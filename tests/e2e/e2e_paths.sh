@@ -13,8 +13,8 @@ run_saver() {
     local win
     e2e_fresh_display 1024x768x24
     e2e_start "$prog" /s
-    win=$(e2e_wait_window OrvelBS 30) || e2e_fail "$1: no saver window"
-    sleep 0.5
+    win=$(e2e_wait_pid_window "$E2E_PID" OrvelBS) || e2e_fail "$1: no saver window"
+    e2e_wait_frames 1 || e2e_fail "$1: the saver draws no frame"
     xdotool key --window "$win" x
     e2e_wait_exit "$E2E_PID" 30
     [ "$E2E_STATUS" -eq 0 ] || e2e_fail "$1: status $E2E_STATUS"

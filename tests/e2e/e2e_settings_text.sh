@@ -16,8 +16,8 @@ for line in 'Passwort=$argon2id$v=19$m=65536,t=2,p=1$c29tZXNhbHRzb21lc2FsdA$YWFh
     e2e_write_settings "Datei=$objects" "Anzahl=5" "$line"
     e2e_start "$prog" /s
     saver=$E2E_PID
-    e2e_wait_window "OrvelBS" >/dev/null || e2e_fail "$line: no saver window"
-    sleep 0.5
+    e2e_wait_pid_window "$saver" OrvelBS >/dev/null || e2e_fail "$line: no saver window"
+    e2e_wait_frames 1 || e2e_fail "$line: the saver draws no frame"
     xdotool key a
     e2e_wait_window "Passwort-Abfrage" 10 >/dev/null || e2e_fail "$line: a key press shows no unlock dialog"
     e2e_still_running "$saver" 0.5 || e2e_fail "$line: the saver ended without a password"
@@ -32,8 +32,8 @@ commas="$E2E_DIR/a,b.dat"
 e2e_write_settings "Datei=$commas" "Anzahl=7" "Zeit=0,5"
 LC_ALL=de_DE.UTF-8 e2e_start "$prog" /s
 saver=$E2E_PID
-win=$(e2e_wait_window "OrvelBS" 20) || e2e_fail "commas: no saver window"
-sleep 0.5
+win=$(e2e_wait_pid_window "$saver" OrvelBS) || e2e_fail "commas: no saver window"
+e2e_wait_frames 1 || e2e_fail "commas: the saver draws no frame"
 xdotool key --window "$win" x
 e2e_wait_exit "$saver" 20
 [ "$E2E_STATUS" -eq 0 ] || e2e_fail "commas: status $E2E_STATUS"

@@ -43,7 +43,9 @@ rss() { awk -v k="$2:" '$1 == k { print $2 }' "/proc/$1/status"; }
 t0=$(date +%s.%N)
 e2e_start "$prog" /s
 pid=$E2E_PID
-win=$(e2e_wait_window OrvelBS 30) || e2e_fail "no saver window"
+win=$(e2e_wait_pid_window "$pid" OrvelBS) || e2e_fail "no saver window"
+# The resident size once frames run and the first ones have settled in.
+e2e_wait_frames 1 || e2e_fail "the saver draws no frame"
 sleep 3
 start_rss=$(rss "$pid" VmRSS)
 start_hwm=$(rss "$pid" VmHWM)

@@ -44,8 +44,8 @@ keys_before=$(grep -c '^key ' "$E2E_DIR/desktop.log")
 saver_up() {
     e2e_start "$prog" /s
     saver=$E2E_PID
-    e2e_wait_window OrvelBS >/dev/null || e2e_fail "no saver window"
-    sleep 1
+    e2e_wait_pid_window "$saver" OrvelBS >/dev/null || e2e_fail "no saver window"
+    e2e_wait_frames 1 || e2e_fail "the saver draws no frame"
 }
 
 # --- the waking key and the password at once, as fast as one types

@@ -41,9 +41,10 @@ grep -q '^holding$' "$E2E_DIR/holder.log" || e2e_fail "the other client did not 
 
 e2e_start "$prog" /s
 saver=$E2E_PID
-e2e_wait_window OrvelBS >/dev/null || e2e_fail "no saver window"
+e2e_wait_pid_window "$saver" OrvelBS >/dev/null || e2e_fail "no saver window"
+e2e_wait_frames 1 || e2e_fail "the saver draws no frame"
 xdotool mousemove 300 300
-sleep 0.2
+e2e_wait_frames 1 || e2e_fail "no frame after the first movement"
 xdotool mousemove 700 500
 shown=0
 for ((i = 0; i < 50; i++)); do

@@ -200,6 +200,41 @@ private slots:
         QVERIFY(f.w.lblRadius->alignment() & Qt::AlignLeft);
     }
 
+    // The extent's whole text shows, kept off the window's left edge, for two- and three-digit
+    // exponents alike (the font found may be wider than the one the box was made for); the
+    // box keeps its size where the text fits.
+    void extentShowsWhole_data() {
+        QTest::addColumn<QString>("text");
+        for (const char* t : {"0", "1.500E+11", "1,414E+308", "1.797E+308", "4,941E-324"})
+            QTest::newRow(t) << QString::fromLatin1(t);
+    }
+    void extentShowsWhole() {
+        QFETCH(QString, text);
+        Fixture f;
+        f.w.resize(1024, 768);
+        f.w.Clear();
+        f.w.SetLabels("1", text.toStdString());
+        QCOMPARE(f.w.lblRadius->text(), text);
+        const QRect box = f.w.lblRadius->geometry();
+        QVERIFY(box.width() >= int(std::lround(2655 * f.w.logicalDpiX() / 1440.0)));
+        QCOMPARE(box.height(), int(std::lround(615 * f.w.logicalDpiY() / 1440.0)));
+        // The lit pixels of the caption as the window shows it, and the first free column.
+        const QImage shown = f.w.grab(box).toImage();
+        int left = shown.width(), right = -1;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (qGray(shown.pixel(x, y)) > 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        QVERIFY2(right >= 0, "no caption drawn");
+        QVERIFY2(left >= 3, qPrintable(QStringLiteral("text starts at column %1").arg(left)));
+        QVERIFY2(right < shown.width() - 2,
+                 qPrintable(QStringLiteral("text reaches column %1 of %2: cut off")
+                                .arg(right)
+                                .arg(shown.width())));
+    }
+
     void coordinatesRunFromMinusOneToOne() {
         Fixture f;
         f.w.Clear();

@@ -1,16 +1,22 @@
 #include "platform/HostWindow.h"
 
 #include "platform/Labels.h"
+#include "platform/SignalStop.h"
 #include "rendering/Raster.h"
 
 #include <QPainter>
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <map>
+#include <memory>
 #include <set>
+#include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -21,6 +27,9 @@
 namespace orvel {
 
 namespace {
+
+// How long a display may take to answer a new connection.
+constexpr std::chrono::seconds kAnswerLimit{10};
 
 // One colour channel of a TrueColor visual: where its bits sit and how many there are.
 struct Channel {
@@ -69,14 +78,35 @@ void OnXIOErrorExit(Display*, void*) {
     g_host.lost = true;
 }
 
+// The connection, opened with a time limit: a server (or anything on its socket) that
+// accepts and never answers would hold the first read for ever, where no signal ends it. The
+// opening thread is left behind then; a stop signal ends the wait at once.
+Display* OpenWithLimit(std::string& error) {
+    auto opened = std::make_shared<std::promise<Display*>>();
+    std::future<Display*> answer = opened->get_future();
+    std::thread([opened] { opened->set_value(XOpenDisplay(nullptr)); }).detach();
+    const auto until = std::chrono::steady_clock::now() + kAnswerLimit;
+    while (answer.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        if (SignalStop::Received()) {
+            error = "Beendet, bevor der X-Server antwortete.";
+            return nullptr;
+        }
+        if (std::chrono::steady_clock::now() >= until) {
+            error = "Der X-Server nimmt die Verbindung an, antwortet aber nicht (seit " +
+                    std::to_string(kAnswerLimit.count()) + " s).";
+            return nullptr;
+        }
+    }
+    Display* dpy = answer.get();
+    if (!dpy) error = "Keine Verbindung zum X-Server.";
+    return dpy;
+}
+
 Display* UseHostDisplay(std::string& error) {
     if (!g_host.dpy) {
         g_host = HostDisplay{};
-        g_host.dpy = XOpenDisplay(nullptr);
-        if (!g_host.dpy) {
-            error = "Keine Verbindung zum X-Server.";
-            return nullptr;
-        }
+        g_host.dpy = OpenWithLimit(error);
+        if (!g_host.dpy) return nullptr;
         g_previousHandler = XSetErrorHandler(OnXError);
         XSetIOErrorHandler(OnXIOError);
         XSetIOErrorExitHandler(g_host.dpy, OnXIOErrorExit, nullptr);
@@ -125,6 +155,7 @@ struct HostWindowSurface::Connection {
     GC gc = nullptr;
     XImage* image = nullptr;
     bool direct = false; // the image's pixels are the back buffer's own
+    QSize screen;        // of the window's screen: the labels shrink in a smaller window
     Channel red{0}, green{0}, blue{0};
 
     bool Usable() const { return !g_host.lost && !g_host.gone.count(window); }
@@ -179,6 +210,7 @@ std::unique_ptr<HostWindowSurface> HostWindowSurface::Open(unsigned long window,
     }
     x->visual = attrs.visual;
     x->depth = attrs.depth;
+    if (attrs.screen) x->screen = QSize(WidthOfScreen(attrs.screen), HeightOfScreen(attrs.screen));
     x->red = Channel(attrs.visual->red_mask);
     x->green = Channel(attrs.visual->green_mask);
     x->blue = Channel(attrs.visual->blue_mask);
@@ -276,13 +308,19 @@ void HostWindowSurface::Present() {
     {
         // Over the frame, as the saver window's labels lie over its drawing.
         QPainter p(&buffer_);
-        p.setFont(SaverLabelFont());
+        const double scale = SaverLabelScale(buffer_.size(), x_->screen);
+        const QFont font = SaverLabelFont(scale);
+        p.setFont(font);
         p.setPen(Qt::white);
-        const SaverLabelBoxes boxes = SaverLabelGeometry(dpi_, dpi_);
+        const SaverLabelBoxes boxes = SaverLabelGeometry(dpi_ * scale, dpi_ * scale);
+        const int indent = SaverLabelIndent(dpi_ * scale);
+        const QFontMetrics metrics(font, &buffer_);
+        const QRect radius = FitSaverLabel(boxes.radius, metrics, radius_, indent);
         p.drawText(boxes.nummer, Qt::AlignHCenter | Qt::AlignVCenter, nummer_);
-        p.drawText(boxes.radius, Qt::AlignLeft | Qt::AlignVCenter, radius_);
+        p.drawText(radius.adjusted(indent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, radius_);
         if (!rate_.isEmpty())
-            p.drawText(RateBox(boxes, buffer_.height()), Qt::AlignLeft | Qt::AlignVCenter, rate_);
+            p.drawText(RateBox(boxes, buffer_.height()).adjusted(indent, 0, 0, 0),
+                       Qt::AlignLeft | Qt::AlignVCenter, rate_);
     }
     XImage* img = x_->image;
     if (x_->direct) {

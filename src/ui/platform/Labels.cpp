@@ -3,6 +3,7 @@
 #include "platform/Fonts.h"
 
 #include <QLabel>
+#include <algorithm>
 #include <cmath>
 
 namespace orvel {
@@ -19,8 +20,8 @@ QLabel* MakeOverlayLabel(QWidget* parent, const char* name, const QString& text,
     return l;
 }
 
-QFont SaverLabelFont() {
-    return DesignSansFont(24);
+QFont SaverLabelFont(double scale) {
+    return DesignSansFont(24 * scale);
 }
 
 SaverLabelBoxes SaverLabelGeometry(double dpiX, double dpiY) {
@@ -33,6 +34,24 @@ SaverLabelBoxes SaverLabelGeometry(double dpiX, double dpiY) {
 QRect RateBox(const SaverLabelBoxes& boxes, int surfaceHeight) {
     const QSize size(2 * boxes.radius.width(), boxes.radius.height()); // "9999,9 Bilder/s"
     return QRect(QPoint(0, surfaceHeight - size.height()), size);
+}
+
+double SaverLabelScale(QSize surface, QSize screen) {
+    if (surface.isEmpty() || screen.isEmpty()) return 1;
+    const double s = std::min(double(surface.width()) / screen.width(),
+                              double(surface.height()) / screen.height());
+    return std::clamp(s, 0.25, 1.0);
+}
+
+int SaverLabelIndent(double dpiX) {
+    return static_cast<int>(std::lround(90 * dpiX / 1440.0)); // 90 twips, 6 pixels at 96 dpi
+}
+
+QRect FitSaverLabel(const QRect& box, const QFontMetrics& metrics, const QString& text,
+                    int indent) {
+    QRect fitted = box;
+    fitted.setWidth(std::max(box.width(), metrics.horizontalAdvance(text) + 2 * indent));
+    return fitted;
 }
 
 } // namespace orvel

@@ -48,10 +48,21 @@ void frmBildschirm::Load(QScreen* screen) {
 
 void frmBildschirm::PlaceLabels() {
     const SaverLabelBoxes boxes = SaverLabelGeometry(logicalDpiX(), logicalDpiY());
+    indent_ = SaverLabelIndent(logicalDpiX());
+    radiusBox_ = boxes.radius;
     lblNummer->setGeometry(boxes.nummer);
-    lblRadius->setGeometry(boxes.radius);
-    if (lblRate) lblRate->setGeometry(RateBox(boxes, height()));
+    lblRadius->setIndent(indent_);
+    FitRadius();
+    if (lblRate) {
+        lblRate->setIndent(indent_);
+        lblRate->setGeometry(RateBox(boxes, height()));
+    }
     PlaceNotice();
+}
+
+void frmBildschirm::FitRadius() {
+    lblRadius->setGeometry(
+        FitSaverLabel(radiusBox_, lblRadius->fontMetrics(), lblRadius->text(), indent_));
 }
 
 void frmBildschirm::SetNotice(const QString& text) {
@@ -91,6 +102,7 @@ void frmBildschirm::resizeEvent(QResizeEvent*) {
 void frmBildschirm::SetLabels(const std::string& frameCounter, const std::string& extent) {
     lblNummer->setText(QString::fromStdString(frameCounter));
     lblRadius->setText(QString::fromStdString(extent));
+    FitRadius();
 }
 
 void frmBildschirm::Present() {
