@@ -2,8 +2,8 @@
 
 # The Windows 10 interfaces, in their UTF-16 forms; no min/max macros in the way of std::min.
 add_compile_definitions(UNICODE _UNICODE NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0A00)
-# Every executable self-contained: no MinGW runtime DLL beside it.
-add_link_options(-static)
+# Every executable self-contained: no MinGW runtime DLL beside it; a Release build's stripped.
+add_link_options(-static $<$<CONFIG:Release>:-s>)
 
 # The cross-built tests and benchmarks run under Wine, in a prefix of the build folder's own
 # that is made once (cmake/wine-run.sh).

@@ -103,6 +103,20 @@ else
     e2e_skip_case read_only "cannot make a read-only bind mount here (needs root)"
 fi
 
+# 2b. The medium turns read-only while the saver runs: the save fails at the end, the old file
+# stays.
+ro2="$E2E_DIR/ro2"
+mkdir -p "$ro2"
+write_cloud "$ro2/cloud.dat" 5
+sum=$(sha256sum <"$ro2/cloud.dat")
+if mount --bind "$ro2" "$ro2" 2>/dev/null && MOUNTS+=("$ro2"); then
+    run_failing_save read_only_during "$ro2/cloud.dat" \
+        'mount -o remount,bind,ro "$ro2" || e2e_fail "read_only_during: cannot remount"'
+    old_file_kept read_only_during "$ro2/cloud.dat" "$sum"
+else
+    e2e_skip_case read_only_during "cannot make a bind mount here (needs root)"
+fi
+
 # 3. A folder nobody may add files to (immutable), though the file itself is writable: the
 # file is written in place, the run ends normally and nothing else appears in the folder.
 locked="$E2E_DIR/locked"

@@ -10,33 +10,10 @@ PROGRAM=$1
 [ -x "$PROGRAM" ] || { echo "usage: $0 PATH_TO_OrvelBS" >&2; exit 2; }
 e2e_init
 
-# xvfb NAME SCREENS...: an X server of its own with a frame buffer file per screen; sets
-# the variables NAME (its number) and NAME_FB (the frame buffer folder).
-xvfb() {
-    local name=$1 fdfile="$E2E_DIR/$1.fd" fb="$E2E_DIR/$1.fb" n="" i args=()
-    shift
-    for ((i = 1; i <= $#; i++)); do args+=(-screen $((i - 1)) "${!i}"); done
-    mkdir -p "$fb"
-    : >"$fdfile"
-    Xvfb -displayfd 3 "${args[@]}" -fbdir "$fb" -nolisten tcp -noreset 3>"$fdfile" \
-        >"$E2E_DIR/$name.log" 2>&1 &
-    E2E_PIDS+=($!)
-    for ((i = 0; i < 200; i++)); do
-        n=$(tr -dc '0-9' <"$fdfile")
-        [ -n "$n" ] && break
-        sleep 0.05
-    done
-    [ -n "$n" ] || e2e_fail "Xvfb $name did not start"
-    for ((i = 0; i < 200; i++)); do
-        xdpyinfo -display ":$n" >/dev/null 2>&1 && break
-        sleep 0.05
-    done
-    printf -v "$name" %s "$n"
-    printf -v "${name}_FB" %s "$fb"
-}
-xvfb MAIN 800x600x24 800x600x24
-xvfb OTHER 800x600x24
+e2e_xvfb_server MAIN 800x600x24 800x600x24
+e2e_xvfb_server OTHER 800x600x24
 export DISPLAY=":$MAIN"
+E2E_FBDIR=$MAIN_FB # what e2e_screenshot reads
 
 # A still cloud but for body 0, which moves 1 m per frame.
 DATA="$E2E_DIR/wolke.dat"
@@ -73,14 +50,11 @@ print("lit", lit, "different", diff)
 sys.exit(0 if lit > 50 and diff == 0 else 1)
 PY
 }
-# until_drawn ARGS...: drawn within ten seconds.
+# until_drawn ARGS...: drawn within 30 seconds.
+drawn_logged() { drawn "$@" >"$E2E_DIR/drawn.log" 2>&1; }
 until_drawn() {
-    local i
-    for ((i = 0; i < 20; i++)); do
-        drawn "$@" >"$E2E_DIR/drawn.log" 2>&1 && return 0
-        sleep 0.5
-    done
-    e2e_fail "not drawn as expected: $(tail -n 1 "$E2E_DIR/drawn.log")"
+    e2e_wait_until 30 drawn_logged "$@" ||
+        e2e_fail "not drawn as expected: $(tail -n 1 "$E2E_DIR/drawn.log")"
 }
 last_err() { echo "$E2E_DIR/run$((${#E2E_PIDS[@]} - 1)).err"; }
 stop() { # PID WHAT
@@ -93,16 +67,19 @@ A=$(window ":$MAIN.0" 0 0) && B=$(window ":$MAIN.0" 400 300) || e2e_fail "no hos
 
 # One display, two names: the daemon's copy owns the run, the preview hands it its window;
 # then the other way round.
+# The owner has drawn into its (black) window before the later copy starts.
 for order in daemon-first preview-first; do
+    e2e_clear_window "$A"
+    e2e_clear_window "$B"
     if [ $order = daemon-first ]; then
         DISPLAY=":$MAIN.0" XSCREENSAVER_WINDOW=$A e2e_start "$PROGRAM" -root
         OWNER=$E2E_PID
-        e2e_still_running "$OWNER" 1 || e2e_fail "$order: the owner ended"
+        until_drawn "$MAIN_FB" 0 0 0
         DISPLAY=":$MAIN" e2e_start env -u XSCREENSAVER_WINDOW "$PROGRAM" -window-id "$B"
     else
         DISPLAY=":$MAIN" e2e_start env -u XSCREENSAVER_WINDOW "$PROGRAM" -window-id "$A"
         OWNER=$E2E_PID
-        e2e_still_running "$OWNER" 1 || e2e_fail "$order: the owner ended"
+        until_drawn "$MAIN_FB" 0 0 0
         DISPLAY="unix:$MAIN.0" XSCREENSAVER_WINDOW=$B e2e_start "$PROGRAM" -root
     fi
     LATER=$E2E_PID
@@ -116,9 +93,10 @@ done
 
 # Two X screens: the copy for screen 1 hands its window to the owner on screen 0.
 C=$(window ":$MAIN.1" 400 300) || e2e_fail "no host window on screen 1"
+e2e_clear_window "$A"
 DISPLAY=":$MAIN.0" XSCREENSAVER_WINDOW=$A e2e_start "$PROGRAM" -root
 OWNER=$E2E_PID
-e2e_still_running "$OWNER" 1 || e2e_fail "two screens: the owner ended"
+until_drawn "$MAIN_FB" 0 0 0
 DISPLAY=":$MAIN.1" XSCREENSAVER_WINDOW=$C e2e_start "$PROGRAM" -root
 LATER=$E2E_PID
 LATER_ERR=$(last_err)
@@ -143,7 +121,7 @@ stop "$OWNER" "two screens: owner"
 # (no black screen), the copy keeps running past the 5 s it used to wait, and nothing is written.
 e2e_start "$PROGRAM" /c
 DIALOG=$E2E_PID
-e2e_wait_window Einstellungen 20 >/dev/null || e2e_fail "no settings dialog"
+e2e_wait_pid_window "$DIALOG" Einstellungen >/dev/null || e2e_fail "no settings dialog"
 sum=$(md5sum <"$DATA")
 inode=$(stat -c %i "$DATA")
 E=$(window ":$MAIN.0" 400 300) || e2e_fail "no host window"

@@ -142,6 +142,37 @@ e2e_start_xvfb() {
     e2e_fail "Xvfb on $DISPLAY does not answer"
 }
 
+# e2e_xvfb_server NAME SCREEN...: one more X server for tests that need several, with these
+# screens, a frame buffer file per screen and a cookie of its own (added to XAUTHORITY); sets
+# the variables NAME (its display number) and NAME_FB (the frame buffer folder).
+e2e_xvfb_server() {
+    local name=$1 fdfile="$E2E_DIR/$1.fd" fb="$E2E_DIR/$1.fb" auth="$E2E_DIR/$1.xauth" n="" i
+    local cookie args=()
+    shift
+    for ((i = 1; i <= $#; i++)); do args+=(-screen $((i - 1)) "${!i}"); done
+    mkdir -p "$fb"
+    : >"$fdfile"
+    cookie=$(mcookie) || e2e_fail "mcookie"
+    xauth -q -f "$auth" add :0 . "$cookie" 2>/dev/null
+    Xvfb -displayfd 3 "${args[@]}" -fbdir "$fb" -auth "$auth" -nolisten tcp -noreset \
+        3>"$fdfile" >"$E2E_DIR/$name.log" 2>&1 &
+    E2E_PIDS+=($!)
+    for ((i = 0; i < 200; i++)); do
+        n=$(tr -dc '0-9' <"$fdfile")
+        [ -n "$n" ] && break
+        sleep 0.05
+    done
+    [ -n "$n" ] || e2e_fail "Xvfb $name did not start"
+    export XAUTHORITY=${XAUTHORITY_E2E:-$E2E_DIR/xauthority}
+    XAUTHORITY_E2E=$XAUTHORITY
+    xauth -q -f "$XAUTHORITY" add ":$n" . "$cookie" 2>/dev/null
+    e2e_wait_until 20 xdpyinfo -display ":$n" >/dev/null 2>&1 || e2e_fail "Xvfb $name does not answer"
+    XAUTHORITY=/dev/null xdpyinfo -display ":$n" >/dev/null 2>&1 &&
+        e2e_fail "the X server $name lets in clients without its cookie"
+    printf -v "$name" %s "$n"
+    printf -v "${name}_FB" %s "$fb"
+}
+
 # e2e_write_settings key=value ...: the settings file in QSettings INI form. Plain ASCII values
 # only (no commas, quotes, backslashes or semicolons: those need QSettings' escaping).
 e2e_write_settings() {

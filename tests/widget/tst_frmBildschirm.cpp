@@ -113,8 +113,8 @@ private slots:
         }
         // The last position is recorded in the -1..1 units of the window.
         const QPoint last = moves.back();
-        QCOMPARE(f.w.LastMouseX, float(last.x() / 400.0 * 2 - 1));
-        QCOMPARE(f.w.LastMouseY, float(last.y() / 300.0 * 2 - 1));
+        QCOMPARE(f.w.Mouse().LastX(), float(last.x() / 400.0 * 2 - 1));
+        QCOMPARE(f.w.Mouse().LastY(), float(last.y() / 300.0 * 2 - 1));
     }
 
     void clickWithoutMovementDoesNotStop() {

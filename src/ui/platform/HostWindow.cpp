@@ -1,16 +1,22 @@
 #include "platform/HostWindow.h"
 
 #include "platform/Labels.h"
+#include "platform/SignalStop.h"
 #include "rendering/Raster.h"
 
 #include <QPainter>
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <map>
+#include <memory>
 #include <set>
+#include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -21,6 +27,9 @@
 namespace orvel {
 
 namespace {
+
+// How long a display may take to answer a new connection.
+constexpr std::chrono::seconds kAnswerLimit{10};
 
 // One colour channel of a TrueColor visual: where its bits sit and how many there are.
 struct Channel {
@@ -69,14 +78,35 @@ void OnXIOErrorExit(Display*, void*) {
     g_host.lost = true;
 }
 
+// The connection, opened with a time limit: a server (or anything on its socket) that
+// accepts and never answers would hold the first read for ever, where no signal ends it. The
+// opening thread is left behind then; a stop signal ends the wait at once.
+Display* OpenWithLimit(std::string& error) {
+    auto opened = std::make_shared<std::promise<Display*>>();
+    std::future<Display*> answer = opened->get_future();
+    std::thread([opened] { opened->set_value(XOpenDisplay(nullptr)); }).detach();
+    const auto until = std::chrono::steady_clock::now() + kAnswerLimit;
+    while (answer.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        if (SignalStop::Received()) {
+            error = "Beendet, bevor der X-Server antwortete.";
+            return nullptr;
+        }
+        if (std::chrono::steady_clock::now() >= until) {
+            error = "Der X-Server nimmt die Verbindung an, antwortet aber nicht (seit " +
+                    std::to_string(kAnswerLimit.count()) + " s).";
+            return nullptr;
+        }
+    }
+    Display* dpy = answer.get();
+    if (!dpy) error = "Keine Verbindung zum X-Server.";
+    return dpy;
+}
+
 Display* UseHostDisplay(std::string& error) {
     if (!g_host.dpy) {
         g_host = HostDisplay{};
-        g_host.dpy = XOpenDisplay(nullptr);
-        if (!g_host.dpy) {
-            error = "Keine Verbindung zum X-Server.";
-            return nullptr;
-        }
+        g_host.dpy = OpenWithLimit(error);
+        if (!g_host.dpy) return nullptr;
         g_previousHandler = XSetErrorHandler(OnXError);
         XSetIOErrorHandler(OnXIOError);
         XSetIOErrorExitHandler(g_host.dpy, OnXIOErrorExit, nullptr);

@@ -1,6 +1,7 @@
 #include "platform/Labels.h"
 
 #include "platform/Fonts.h"
+#include "rendering/LabelBoxes.h"
 
 #include <QLabel>
 #include <algorithm>
@@ -21,19 +22,23 @@ QLabel* MakeOverlayLabel(QWidget* parent, const char* name, const QString& text,
 }
 
 QFont SaverLabelFont(double scale) {
-    return DesignSansFont(24 * scale);
+    return DesignSansFont(kSaverLabelPoints * scale);
 }
 
+namespace {
+QRect ToRect(const PixelBox& b) {
+    return QRect(b.left, b.top, b.width, b.height);
+}
+} // namespace
+
 SaverLabelBoxes SaverLabelGeometry(double dpiX, double dpiY) {
-    const double tx = dpiX / 1440.0, ty = dpiY / 1440.0; // 1440 twips to the inch
-    const int h = static_cast<int>(std::lround(615 * ty));
-    return {QRect(0, 0, static_cast<int>(std::lround(1815 * tx)), h),
-            QRect(0, h, static_cast<int>(std::lround(2655 * tx)), h)};
+    const SaverLabelPixels px = SaverLabelPixelBoxes(dpiX, dpiY);
+    return {ToRect(px.nummer), ToRect(px.radius)};
 }
 
 QRect RateBox(const SaverLabelBoxes& boxes, int surfaceHeight) {
-    const QSize size(2 * boxes.radius.width(), boxes.radius.height()); // "9999,9 Bilder/s"
-    return QRect(QPoint(0, surfaceHeight - size.height()), size);
+    const SaverLabelPixels px{{}, {0, 0, boxes.radius.width(), boxes.radius.height()}};
+    return ToRect(RatePixelBox(px, surfaceHeight));
 }
 
 double SaverLabelScale(QSize surface, QSize screen) {

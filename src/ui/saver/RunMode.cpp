@@ -225,6 +225,7 @@ int RunAsOwner(ModSCR& m, Services& services, const RunRequest& request,
     const double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
     std::string error;
     std::unique_ptr<HostWindowSurface> own = HostWindowSurface::Open(request.window, dpi, error);
+    if (!own && SignalStop::Received()) return 0; // stopped while the server did not answer
     if (!own) {
         std::fprintf(stderr, "OrvelBS: %s: %s\n", request.windowSource.c_str(), error.c_str());
         return 1;

@@ -137,10 +137,7 @@ QWidget* frmBildschirm::OpenQuestion() const {
 
 void frmBildschirm::RequestStop() {
     if (OpenQuestion()) return; // asked already
-    const std::string stored = ReadSetting(services_.settings, keys::Passwort, std::string());
-    if (!PasswordIsSet(stored)) m_.Running = false;
-    // Without an unlock dialog nothing but the right password may end a protected run.
-    if (m_.Running && showUnlockDialog) showUnlockDialog();
+    orvel::RequestStop(m_, services_.settings, showUnlockDialog);
 }
 
 void frmBildschirm::keyPressEvent(QKeyEvent* e) {
@@ -159,14 +156,7 @@ void frmBildschirm::mouseMoveEvent(QMouseEvent* e) {
     const QPointF pos = e->position();
     const float x = static_cast<float>(pos.x() / width() * 2 - 1);
     const float y = static_cast<float>(pos.y() / height() * 2 - 1);
-    const double dx = static_cast<double>(x) - LastMouseX, dy = static_cast<double>(y) - LastMouseY;
-    const bool moved = dx * dx + dy * dy > 0;
-    const bool away = static_cast<double>(LastMouseX) * LastMouseX +
-                          static_cast<double>(LastMouseY) * LastMouseY >
-                      0;
-    if (moved && away) RequestStop();
-    LastMouseX = x;
-    LastMouseY = y;
+    if (mouse_.Moved(x, y)) RequestStop();
 }
 
 void frmBildschirm::closeEvent(QCloseEvent* e) {

@@ -3,6 +3,7 @@
 #include "platform/InputGrab.h"
 #include "platform/Labels.h"
 #include "platform/Services.h"
+#include "run/StopRule.h"
 #include "state/ModSCR.h"
 
 #include <QFont>
@@ -43,11 +44,11 @@ public:
     QLabel* lblNummer = nullptr;
     QLabel* lblRadius = nullptr;
     QLabel* lblRate = nullptr; // made on the first SetRate
-    float LastMouseX = 0, LastMouseY = 0;
     // This window holds the keyboard and the pointer once it is on screen, for the program's
     // windows alone (itself and the unlock dialog), whatever the window manager does.
     bool holdsInput = false;
     void HoldInput(); // take them now, where this window holds them and is on screen
+    const MouseMoveRule& Mouse() const { return mouse_; }
     // The keyboard is this program's: keys typed now reach its windows and nobody else's.
     bool HoldsKeyboard() const { return holdsInput && grab_.KeyboardHeld(); }
     // A line on the window that says why no question opens (another program holds the
@@ -71,6 +72,7 @@ private:
     ModSCR& m_;
     Services& services_;
     InputGrab grab_;
+    MouseMoveRule mouse_;
     QRect radiusBox_; // lblRadius's box at this screen's resolution
     int indent_ = 0;
     std::chrono::steady_clock::time_point grabbedAt_{};

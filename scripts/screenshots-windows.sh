@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Takes the README's pictures of OrvelBS.scr under Wine on Xvfb into docs/: the saver with
+# points, and the unlock question over the saver, with a German user's locale.
+# Usage: scripts/screenshots-windows.sh PATH_TO_OrvelBS.scr PATH_TO_win_helper.exe WINEPREFIX
+#   (the build's tests pass these: build-windows/src/win/OrvelBS.scr,
+#    build-windows/tests/win/win_helper.exe, build-windows/wine-e2e)
+set -uo pipefail
+cd "$(dirname "$0")/.."
+REPO=$PWD
+OUT="$REPO/docs"
+export ORVEL_E2E_LIB="$REPO/tests/e2e/lib.sh" ORVEL_WIN_PREFIX=$(realpath -m "${3:?Wine prefix}")
+source "$REPO/tests/win/winlib.sh"
+win_init "$(realpath "${1:?OrvelBS.scr}")" "$(realpath "${2:?win_helper.exe}")"
+export LC_ALL=de_DE.UTF-8
+e2e_start_xvfb 800x500x24
+
+save_png() { # SOURCE NAME
+    convert "$1" -strip -colors 128 -define png:compression-level=9 "PNG8:$OUT/$2"
+    echo "docs/$2: $(stat -c %s "$OUT/$2") bytes"
+}
+
+# The same heavy cloud as the Linux pictures, so that the Doppler colours show at once.
+CLOUD=("Masse=4E+35" "Radius=1E+13" "Lambda=0,5" "Zeit=200")
+win_set_settings "Datei=$(win_path "$E2E_DIR/points.dat")" "Anzahl=3000" "${CLOUD[@]}" \
+    "rotieren=False" "Linien=False" "Theta=0,349065850398866" "Phi=0,174532925199433"
+win_start /s
+pid=$E2E_PID
+win_wait_saver >/dev/null || e2e_fail "no saver frame"
+sleep 3
+e2e_screenshot "$E2E_DIR/points.png"
+save_png "$E2E_DIR/points.png" windows-saver.png
+xdotool key a
+e2e_wait_exit "$pid" 30
+
+old=$(python3 -c 'print(bytes((c * 171 + 59) % 256 for c in b"Sonne-42").decode("cp1252"))')
+win_set_settings "Anzahl=800" "rotieren=True" "Linien=True" "Passwort=$old"
+win_start /s
+pid=$E2E_PID
+win_wait_saver >/dev/null || e2e_fail "no saver frame"
+sleep 1.5
+xdotool key a
+e2e_wait_window Passwort-Abfrage 20 >/dev/null || e2e_fail "no unlock question"
+xdotool type --delay 40 "Son"
+sleep 0.5
+e2e_screenshot "$E2E_DIR/unlock.png"
+save_png "$E2E_DIR/unlock.png" windows-unlock.png
+xdotool type --delay 40 "ne-42"
+xdotool key Return
+e2e_wait_exit "$pid" 30

@@ -1,0 +1,13 @@
+#include "run/StopRule.h"
+
+#include "run/PasswordHash.h"
+
+namespace orvel {
+
+void RequestStop(ModSCR& m, SettingsStore& settings, const std::function<void()>& ask) {
+    const std::string stored = ReadSetting(settings, keys::Passwort, std::string());
+    if (!PasswordIsSet(stored)) m.Running = false;
+    if (m.Running && ask) ask();
+}
+
+} // namespace orvel

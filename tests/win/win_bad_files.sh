@@ -1,0 +1,73 @@
+# OrvelBS.scr under Wine with object files it must not use or cannot write: a folder in the
+# file's place, more than 32767 records, a folder that cannot be written. Each gives a German
+# message; nothing is written or half-written, and the program ends with status 1.
+# Usage: bash win_bad_files.sh PATH_TO_OrvelBS.scr PATH_TO_win_helper.exe
+source "${ORVEL_WIN_LIB:-$(dirname "$0")/winlib.sh}"
+win_init "$1" "$2"
+e2e_start_xvfb 1024x768x24
+
+# expect_message WHAT PATTERN [KEY]: the run's message for WHAT matches PATTERN; Enter closes it.
+expect_message() {
+    local what=$1 pattern=$2 text
+    text=$(win_wait_box) || e2e_fail "$what: no message"
+    e2e_log "$what: $text"
+    echo "$text" | grep -Eq "$pattern" || e2e_fail "$what: message '$text'"
+    xdotool key Return
+    e2e_wait_exit "$E2E_PID" 30
+    [ "$E2E_STATUS" -eq 1 ] || e2e_fail "$what: exit status $E2E_STATUS"
+}
+
+# A folder where the object file should be: no file to read, so a new cloud runs, and its
+# save is refused with a message; the folder stays as it was.
+mkdir "$WIN_DIR/OrvelBS.dat"
+win_start /s
+win_wait_saver >/dev/null || e2e_fail "no frame with a folder as the object file"
+xdotool key a
+expect_message "a folder as the object file" "OrvelBS\.dat"
+[ -d "$WIN_DIR/OrvelBS.dat" ] && [ -z "$(ls -A "$WIN_DIR/OrvelBS.dat")" ] ||
+    e2e_fail "the folder in the file's place was changed"
+rmdir "$WIN_DIR/OrvelBS.dat"
+
+# A file that another program holds open without sharing cannot be read: a message at the
+# start, and the file is not replaced.
+python3 -c 'import struct,sys; sys.stdout.buffer.write(struct.pack("<6d", 1e11, 0, 0, 0, 0, 0) * 3)' \
+    >"$WIN_DIR/OrvelBS.dat"
+cp "$WIN_DIR/OrvelBS.dat" "$E2E_DIR/held.dat"
+: >"$E2E_DIR/hold.out"
+wine "$WIN_HELPER" hold "$(win_path "$WIN_DIR/OrvelBS.dat")" "$(win_path "$E2E_DIR/hold.stop")" \
+    >"$E2E_DIR/hold.out" 2>/dev/null &
+E2E_PIDS+=($!)
+holder=$!
+for ((i = 0; i < 200; i++)); do
+    grep -q held "$E2E_DIR/hold.out" && break
+    sleep 0.1
+done
+grep -q held "$E2E_DIR/hold.out" || e2e_fail "the test could not hold the file"
+win_start /s
+expect_message "a file held by another program" "OrvelBS\.dat"
+touch "$E2E_DIR/hold.stop"
+e2e_wait_exit "$holder" 30
+cmp -s "$WIN_DIR/OrvelBS.dat" "$E2E_DIR/held.dat" || e2e_fail "the held file was changed"
+rm "$WIN_DIR/OrvelBS.dat"
+
+# 32768 records, one more than a run holds: the file stays exactly as it was.
+head -c $((48 * 32768)) /dev/zero >"$WIN_DIR/OrvelBS.dat"
+cp "$WIN_DIR/OrvelBS.dat" "$E2E_DIR/big.dat"
+win_start /s
+expect_message "32768 records" "32767"
+cmp -s "$WIN_DIR/OrvelBS.dat" "$E2E_DIR/big.dat" || e2e_fail "the oversized file was changed"
+rm "$WIN_DIR/OrvelBS.dat"
+
+# A folder that cannot be made (below a plain file): the run draws, the save fails with a
+# message that names the file, and nothing is left behind.
+: >"$E2E_DIR/plain"
+win_set_settings "Datei=$(win_path "$E2E_DIR/plain/wolke.dat")" "Anzahl=5"
+win_start /s
+saver=$E2E_PID
+win_wait_saver >/dev/null || e2e_fail "no frame before the failing save"
+xdotool key a
+expect_message "a folder that cannot be written" "wolke\.dat"
+[ ! -s "$E2E_DIR/plain" ] || e2e_fail "something was written into the plain file"
+[ -z "$(find "$WIN_DIR" "$E2E_DIR" -name '*.tmp' -o -name 'wolke*' 2>/dev/null)" ] ||
+    e2e_fail "a half-written file was left: $(find "$WIN_DIR" "$E2E_DIR" -name 'wolke*' -o -name '*.tmp')"
+echo "win_bad_files: ok"

@@ -1,0 +1,98 @@
+# OrvelBS.scr's settings under Wine: read from the registry where the platform keeps them
+# (HKCU\Software\VB and VBA Program Settings\OrvelBS\Einstellungen), numbers in the user's
+# locale, a REG_DWORD as its number; a broken value gives a German message and writes nothing.
+# A password in the older scrambled form unlocks with its password and is replaced there by a
+# hash; a wrong password leaves the saver running.
+# Usage: bash win_settings.sh PATH_TO_OrvelBS.scr PATH_TO_win_helper.exe
+source "${ORVEL_WIN_LIB:-$(dirname "$0")/winlib.sh}"
+win_init "$1" "$2"
+e2e_start_xvfb 1024x768x24
+
+wolke="$E2E_DIR/wolke.dat"
+# run_and_key ARGS...: /s until a frame is drawn, then a key; expects exit status 0.
+run_and_key() {
+    win_start /s
+    local saver=$E2E_PID
+    win_wait_saver >/dev/null || e2e_fail "no saver frame with $*"
+    xdotool key space
+    e2e_wait_exit "$saver" 30
+    [ "$E2E_STATUS" -eq 0 ] || e2e_fail "exit status $E2E_STATUS with $*"
+}
+
+# Read where they belong: "Datei", "Anzahl" (also as a REG_DWORD), a German "Masse".
+win_set_settings "Datei=$(win_path "$wolke")" "Anzahl=7" "Masse=5,5E+25" "Linien=True"
+LC_ALL=de_DE.UTF-8 run_and_key "Anzahl=7 under a German locale"
+win_check_records "$wolke" 7 || e2e_fail "the stored Anzahl and Datei were not used"
+[ ! -e "$WIN_DIR/OrvelBS.dat" ] || e2e_fail "the default file was written, not Datei's"
+rm -f "$wolke"
+win_set_settings "Anzahl:dword=9" "Masse=5E+25"
+run_and_key "Anzahl as REG_DWORD 9"
+win_check_records "$wolke" 9 || e2e_fail "a REG_DWORD Anzahl was not read as its number"
+[ "$(win_setting Datei)" = "REG_SZ $(win_path "$wolke")" ] || e2e_fail "Datei changed: $(win_setting Datei)"
+
+# A number in another locale's form, and text in a number: a German message, nothing written.
+rm -f "$wolke"
+for bad in "Masse=5,5E+25" "Zeit=abc"; do
+    win_set_settings "Anzahl=7" "Masse=5E+25" "$bad"
+    win_start /s
+    text=$(win_wait_box) || e2e_fail "$bad: no message"
+    echo "$text" | grep -q "Einstellung" || e2e_fail "$bad: the message names no setting: $text"
+    xdotool key Return
+    e2e_wait_exit "$E2E_PID" 30
+    [ "$E2E_STATUS" -eq 1 ] || e2e_fail "$bad: exit status $E2E_STATUS"
+    [ ! -e "$wolke" ] || e2e_fail "$bad: an object file was written"
+done
+
+# The older scrambled form of "Sonne-42" (each Windows-1252 code c as c * 171 + 59 mod 256).
+old=$(python3 -c '
+print(bytes((c * 171 + 59) % 256 for c in b"Sonne-42").decode("cp1252", errors="strict"))')
+win_set_settings "Anzahl=7" "Masse=5E+25" "Zeit=1" "Passwort=$old"
+[ "$(win_setting Passwort)" = "REG_SZ $old" ] || e2e_fail "the scrambled form was not stored"
+win_start /s
+saver=$E2E_PID
+win_wait_saver >/dev/null || e2e_fail "no frame with a password set"
+# answer TEXT: the unlock question comes up for a key; TEXT and Enter answer it.
+answer() {
+    local id
+    xdotool key x
+    id=$(e2e_wait_window "Passwort-Abfrage" 20) || e2e_fail "no unlock question"
+    xdotool type --delay 30 "$1"
+    xdotool key Return
+    for ((i = 0; i < 80; i++)); do
+        xdotool search --onlyvisible --name '^Passwort-Abfrage$' >/dev/null 2>&1 || return 0
+        sleep 0.25
+    done
+    e2e_fail "the unlock question stayed open after '$1'"
+}
+answer "sonne-42"
+e2e_still_running "$saver" 1.5 || e2e_fail "a wrong password ended the run"
+[ "$(win_setting Passwort)" = "REG_SZ $old" ] || e2e_fail "a wrong password changed Passwort"
+answer "Sonne-42"
+e2e_wait_exit "$saver" 30
+[ "$E2E_STATUS" -eq 0 ] || e2e_fail "exit status $E2E_STATUS after the right password"
+win_check_records "$wolke" 7 || e2e_fail "the unlocked run did not save"
+stored=$(win_setting Passwort)
+case "$stored" in
+"REG_SZ \$argon2id\$"*) ;;
+*) e2e_fail "the scrambled form was not replaced by a hash: $stored" ;;
+esac
+
+# The hash now in force: the old form's password still unlocks, through the hash.
+win_start /s
+saver=$E2E_PID
+win_wait_saver >/dev/null || e2e_fail "no frame with the hash set"
+answer "Sonne-42"
+e2e_wait_exit "$saver" 30
+[ "$E2E_STATUS" -eq 0 ] || e2e_fail "the hash does not unlock with the password"
+[ "$(win_setting Passwort)" = "$stored" ] || e2e_fail "an unlock by the hash rewrote it"
+
+# A value that is no text keeps the saver locked: a key asks for the password.
+win_set_settings "Passwort:binary=00ff"
+win_start /s
+saver=$E2E_PID
+win_wait_saver >/dev/null || e2e_fail "no frame with a binary Passwort"
+xdotool key x
+e2e_wait_window "Passwort-Abfrage" 20 >/dev/null || e2e_fail "a binary Passwort left the saver open"
+xdotool key Return
+e2e_still_running "$saver" 1.5 || e2e_fail "an empty answer unlocked a binary Passwort"
+echo "win_settings: ok"
