@@ -685,6 +685,8 @@ constexpr long kRetryFirst = 16;
 constexpr long kRetryMost = 1024;
 // The share of the time that the tries may cost at most, as far as the waits allow.
 constexpr double kRetryShare = 0.01;
+// How much faster than the chosen path a try must be for the choice to change.
+constexpr double kSwitchMargin = 0.03;
 
 void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -810,9 +812,7 @@ PullPath FastPhysics::PathFor(int count) const {
     if (t.count != count || t.seconds[0] == 0) return PullPath::Ordered;
     // The first try waits, too: a short run (stopped soon after it starts) is not held up
     // by a slow path.
-    if (t.seconds[1] == 0) return t.untilRetry == 0 ? PullPath::Symmetric : PullPath::Ordered;
-    const bool symmetricFaster = t.seconds[1] < t.seconds[0];
-    return symmetricFaster != (t.untilRetry == 0) ? PullPath::Symmetric : PullPath::Ordered;
+    return (t.chosen == 1) != (t.untilRetry == 0) ? PullPath::Symmetric : PullPath::Ordered;
 }
 
 namespace {
@@ -849,7 +849,7 @@ void FastPhysics::Timed(int count, PullPath path, double seconds) {
     // the passes it is compared with, flipped the choice to the path that was 10-30 %
     // slower in most of the passes (a try of one pass against a running mean).
     const bool bothKnown = t.seconds[1] != 0;
-    const int before = bothKnown && t.seconds[1] < t.seconds[0];
+    const int before = t.chosen;
     if (p == before) {
         if (!warmUp) keep(p, seconds);
         if (t.untilRetry > 0) --t.untilRetry;
@@ -866,11 +866,15 @@ void FastPhysics::Timed(int count, PullPath path, double seconds) {
     t.keptCount[p] = Timing::kTryPasses;
     t.keptNext[p] = Timing::kTryPasses % Timing::kKept;
     t.tried = 0;
-    // The passes on the faster path before the next try: longer if the choice stands. A
-    // try takes 1 + kTryPasses passes on the slower path, RetryWait counts two.
-    const int after = t.seconds[1] < t.seconds[0];
+    // The other path is taken only if it is clearly faster: on a close call, switching back
+    // and forth costs more in warm-up passes than it gains, and staying on a path slower by
+    // less than the margin costs less than the margin.
+    const int after = t.seconds[p] < (1 - fast::kSwitchMargin) * t.seconds[before] ? p : before;
+    t.chosen = after;
+    // The passes on the chosen path before the next try: longer if the choice stands. A
+    // try takes 1 + kTryPasses passes on the other path, RetryWait counts two.
     const long atLeast = bothKnown && after == before ? 2 * t.retryEvery : fast::kRetryFirst;
-    const double faster = t.seconds[after], slower = t.seconds[1 - after];
+    const double faster = t.seconds[after], slower = std::max(faster, t.seconds[1 - after]);
     t.retryEvery =
         RetryWait(atLeast, faster, faster + (slower - faster) * (1 + Timing::kTryPasses) / 2);
     t.untilRetry = t.retryEvery;

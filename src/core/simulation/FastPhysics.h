@@ -69,7 +69,8 @@ private:
         double seconds[2] = {0, 0}; // ordered, symmetric; 0: not measured yet
         long untilRetry = 0;        // passes on the faster path before the next try
         long retryEvery = 0;
-        int last = -1; // the path of the last pass
+        int last = -1;  // the path of the last pass
+        int chosen = 0; // the path taken between tries
         double kept[2][kKept] = {};
         int keptCount[2] = {0, 0};
         int keptNext[2] = {0, 0};

@@ -6,6 +6,7 @@
 #include "run/DataFile.h"
 #include "run/SaverRun.h"
 #include "saver/ScreenSet.h"
+#include "state/MessageText.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <functional>
 #include <span>
+#include <sys/un.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -277,6 +279,15 @@ int RunInHostWindow(ModSCR& m, Services& services, const RunRequest& request,
     }
     const std::string socketPath = HandoffSocketPath(instance.Folder());
     const char* display = std::getenv("DISPLAY");
+    // Where no socket can be made (its path would be too long), no owner can take the window:
+    // that is what this copy says, not that the lock is held.
+    if (!haveLock && socketPath.empty()) {
+        const std::string why =
+            "Der Pfad des Sockets \"" + ShortenForMessage(instance.Folder() + "/OrvelBS.sock") +
+            "\" ist zu lang (höchstens " + std::to_string(sizeof(sockaddr_un{}.sun_path) - 1) +
+            " Bytes); das Fenster lässt sich nicht übergeben.";
+        return RunOnItsOwn(m, services, request, why.c_str());
+    }
     for (;;) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         HandoffClient client;
