@@ -51,6 +51,7 @@ win_set_settings "Anzahl=7" "Masse=5E+25" "Zeit=1" "Passwort=$old"
 win_start /s
 saver=$E2E_PID
 win_wait_saver >/dev/null || e2e_fail "no frame with a password set"
+e2e_gone_question() { ! xdotool search --onlyvisible --name '^Passwort-Abfrage$' >/dev/null 2>&1; }
 # answer TEXT: the unlock question comes up for a key; TEXT and Enter answer it.
 answer() {
     local id
@@ -64,6 +65,16 @@ answer() {
     done
     e2e_fail "the unlock question stayed open after '$1'"
 }
+# Escape does nothing: the question has no cancel button.
+xdotool key x
+e2e_wait_window "Passwort-Abfrage" 20 >/dev/null || e2e_fail "no unlock question"
+xdotool key Escape
+sleep 1
+xdotool search --onlyvisible --name '^Passwort-Abfrage$' >/dev/null 2>&1 ||
+    e2e_fail "Escape closed the unlock question"
+win_helper close '#32770' || e2e_fail "no question to close"
+e2e_wait_until 20 e2e_gone_question || e2e_fail "the close box left the question open"
+kill -0 "$saver" 2>/dev/null || e2e_fail "the close box ended the run"
 answer "sonne-42"
 e2e_still_running "$saver" 1.5 || e2e_fail "a wrong password ended the run"
 [ "$(win_setting Passwort)" = "REG_SZ $old" ] || e2e_fail "a wrong password changed Passwort"
