@@ -30,6 +30,19 @@ run_and_key "Anzahl as REG_DWORD 9"
 win_check_records "$wolke" 9 || e2e_fail "a REG_DWORD Anzahl was not read as its number"
 [ "$(win_setting Datei)" = "REG_SZ $(win_path "$wolke")" ] || e2e_fail "Datei changed: $(win_setting Datei)"
 
+# A "Datei" longer than Windows' plain file calls take: the file there is found and continued,
+# not replaced by a new cloud of "Anzahl". (Wine takes such names in the plain calls too, so
+# this shows the whole way works, not that the long form of the name is used.)
+long="$E2E_DIR/$(printf 'Ordner-mit-einem-langen-Namen-%02d/' $(seq 1 9))wolke.dat"
+mkdir -p "$(dirname "$long")"
+python3 -c 'import struct,sys; sys.stdout.buffer.write(struct.pack("<6d", 1e11, 0, 0, 0, 0, 0) * 5)' \
+    >"$long"
+[ "${#long}" -gt 300 ] || e2e_fail "the long path is only ${#long} characters"
+win_set_settings "Datei=$(win_path "$long")" "Anzahl=7" "Masse=5E+25"
+run_and_key "a Datei of ${#long} characters"
+win_check_records "$long" 5 || e2e_fail "the file at the long path was not continued"
+win_set_settings "Datei=$(win_path "$wolke")"
+
 # A number in another locale's form, and text in a number: a German message, nothing written.
 rm -f "$wolke"
 for bad in "Masse=5,5E+25" "Zeit=abc"; do
