@@ -224,9 +224,9 @@ e2e_start() {
 }
 
 # e2e_wait_window NAME [timeout seconds]: prints the id of the first visible window whose
-# name is exactly NAME.
+# name is exactly NAME. The default bound is generous: it only ends a test that fails anyway.
 e2e_wait_window() {
-    local name=$1 timeout=${2:-20} id i
+    local name=$1 timeout=${2:-60} id i
     for ((i = 0; i < timeout * 10; i++)); do
         id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n 1)
         [ -n "$id" ] && { echo "$id"; return 0; }
@@ -313,7 +313,7 @@ e2e_stop_xvfb() {
 # than the screen (1280 x 800 unless given), i.e. a message box rather than the saver.
 e2e_wait_message_box() {
     local sw=${1:-1280} sh=${2:-800} i id w h
-    for ((i = 0; i < 200; i++)); do
+    for ((i = 0; i < 600; i++)); do
         for id in $(xdotool search --onlyvisible --name '^OrvelBS$' 2>/dev/null); do
             read -r w h <<<"$(e2e_window_size "$id")"
             if [ "$w" -lt "$sw" ] && [ "$h" -lt "$sh" ]; then

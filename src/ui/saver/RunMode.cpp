@@ -149,7 +149,8 @@ int RunFrames(ModSCR& m, Services& services, QtRunHost host, Saving saving = Sav
     InitContext ctx{services.settings, services.locale, services.paths.RunDefaultDataFile(),
                     [&](const std::string& p) { return services.files.FileExists(p); }};
     ctx.dataFolder = services.paths.dataFolder;
-    ctx.saveTargetProblem = SaveTargetProblem;
+    if (saving == Saving::Save)
+        ctx.saveTargetProblem = SaveTargetProblem; // a copy that never saves draws on
     SaverRun run(m, std::move(ctx));
     if (saving == Saving::DoNotSave) return RunUntilStopped(run, host, saving);
     LiveRun live(run);
