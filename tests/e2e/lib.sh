@@ -49,15 +49,20 @@ e2e_fail() {
     exit 1
 }
 
+# e2e_ours PID: true when the process is alive and was started by this test (its environment
+# names the test's folder). A process that ended long ago has its pid handed to some other
+# process soon on a busy machine, often another test's, which must not be killed.
+e2e_ours() {
+    [ -n "$E2E_DIR" ] && [ -r "/proc/$1/environ" ] &&
+        tr '\0' '\n' <"/proc/$1/environ" 2>/dev/null | grep -qF "$E2E_DIR"
+}
+
 e2e_cleanup() {
     local pid
     for pid in "${E2E_PIDS[@]}" $(cat "$E2E_DIR/host.pids" 2>/dev/null); do
-        kill -0 "$pid" 2>/dev/null && kill -KILL "$pid" 2>/dev/null
+        e2e_ours "$pid" && kill -KILL "$pid" 2>/dev/null
     done
-    if [ -n "$E2E_XVFB_PID" ]; then
-        kill "$E2E_XVFB_PID" 2>/dev/null
-        wait "$E2E_XVFB_PID" 2>/dev/null
-    fi
+    e2e_stop_xvfb
     if [ -n "$E2E_DIR" ] && [ -z "${E2E_KEEP:-}" ]; then
         chmod -R u+rwX "$E2E_DIR" 2>/dev/null
         rm -rf "$E2E_DIR"
@@ -292,11 +297,16 @@ print(sum(1 for i in range(0, len(d) - 2, 3) if d[i:i + 3] == t))
 # e2e_fresh_display [SCREEN]: ends this test's X server and starts a new one, so that no key or
 # window of an earlier run in the test reaches the next one.
 e2e_fresh_display() {
-    if [ -n "$E2E_XVFB_PID" ]; then
-        kill "$E2E_XVFB_PID" 2>/dev/null
-        wait "$E2E_XVFB_PID" 2>/dev/null
-    fi
+    e2e_stop_xvfb
     e2e_start_xvfb "$@"
+}
+
+# e2e_stop_xvfb: ends this test's X server (unless a case has already killed it).
+e2e_stop_xvfb() {
+    [ -n "$E2E_XVFB_PID" ] || return 0
+    e2e_ours "$E2E_XVFB_PID" && kill "$E2E_XVFB_PID" 2>/dev/null
+    wait "$E2E_XVFB_PID" 2>/dev/null
+    E2E_XVFB_PID=""
 }
 
 # e2e_wait_message_box [SCREEN_W SCREEN_H]: prints the id of a visible window "OrvelBS" smaller

@@ -34,7 +34,7 @@ for args in /c "/c:1234" "-A:1234"; do
     win_start $args
     text=$(win_wait_box) || e2e_fail "'$args': no message"
     echo "$text" | grep -q "in dieser Version" || e2e_fail "'$args': message '$text'"
-    xdotool key Return
+    win_close_box
     e2e_wait_exit "$E2E_PID" 30
     [ "$E2E_STATUS" -eq 0 ] || e2e_fail "'$args': exit status $E2E_STATUS"
 done

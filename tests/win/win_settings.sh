@@ -50,7 +50,7 @@ for bad in "Masse=5,5E+25" "Zeit=abc"; do
     win_start /s
     text=$(win_wait_box) || e2e_fail "$bad: no message"
     echo "$text" | grep -q "Einstellung" || e2e_fail "$bad: the message names no setting: $text"
-    xdotool key Return
+    win_close_box
     e2e_wait_exit "$E2E_PID" 30
     [ "$E2E_STATUS" -eq 1 ] || e2e_fail "$bad: exit status $E2E_STATUS"
     [ ! -e "$wolke" ] || e2e_fail "$bad: an object file was written"

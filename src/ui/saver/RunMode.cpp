@@ -35,9 +35,15 @@ namespace {
 class QtRunHost final : public RunHost {
 public:
     QtRunHost(Services& services, DrawSurface& surface, bool boxes, std::function<void()> hide,
-              std::function<bool()> hostGone, const RunRequest& request)
+              std::function<bool()> hostGone, const RunRequest& request,
+              std::function<void()> show = {})
         : services_(services), surface_(surface), boxes_(boxes), hide_(std::move(hide)),
-          hostGone_(std::move(hostGone)), delay_(request.delayMicroseconds), fps_(request.fps) {}
+          show_(std::move(show)), hostGone_(std::move(hostGone)), delay_(request.delayMicroseconds),
+          fps_(request.fps) {}
+
+    void Started() override {
+        if (show_) show_();
+    }
 
     DrawSurface& Surface() override { return surface_; }
     void PumpEvents() override {
@@ -86,6 +92,7 @@ private:
     DrawSurface& surface_;
     bool boxes_;
     std::function<void()> hide_;
+    std::function<void()> show_;
     std::function<bool()> hostGone_;
     long delay_;
     bool fps_;
@@ -361,11 +368,12 @@ int RunSaver(ModSCR& m, Services& services, const RunRequest& request, SingleIns
 
     if (request.hostWindow) return RunInHostWindow(m, services, request, instance, haveLock);
 
+    // The windows show once the run has started: a run that cannot start says why first.
     ScreenSet screens(m, services);
-    screens.Show();
     return RunFrames(m, services,
                      QtRunHost(
-                         services, screens, true, [&] { screens.Hide(); }, {}, request));
+                         services, screens, true, [&] { screens.Hide(); }, {}, request,
+                         [&] { screens.Show(); }));
 }
 
 } // namespace orvel
