@@ -1,8 +1,8 @@
 // OrvelBS.scr: the saver as the Windows host starts it (/s, /c, /c:HWND, /p HWND, /a HWND).
+#include "os/WidePath.h"
 #include "platform/RegistrySettings.h"
 #include "platform/WinInstance.h"
 #include "platform/WinSystem.h"
-#include "platform/WinText.h"
 #include "run/CommandLine.h"
 #include "run/Version.h"
 #include "saver/WinRun.h"
@@ -19,7 +19,7 @@ using namespace orvel::win;
 
 int wmain(int argc, wchar_t** argv) {
     std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) args.push_back(Narrow(argv[i]));
+    for (int i = 1; i < argc; ++i) args.push_back(os::Narrow(argv[i]));
     const CommandLine cl = ParseCommandLine(args);
     switch (cl.action) {
     case CommandLine::Action::Help:

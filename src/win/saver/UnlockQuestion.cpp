@@ -1,6 +1,6 @@
 #include "saver/UnlockQuestion.h"
 
-#include "platform/WinText.h"
+#include "os/WidePath.h"
 #include "run/PasswordHash.h"
 
 #include <string>
@@ -79,7 +79,7 @@ void UnlockQuestion::Check(HWND dialog) {
     std::wstring typed(static_cast<std::size_t>(GetWindowTextLengthW(box)) + 1, L'\0');
     typed.resize(static_cast<std::size_t>(
         GetWindowTextW(box, typed.data(), static_cast<int>(typed.size()))));
-    std::string utf8 = Narrow(typed);
+    std::string utf8 = os::Narrow(typed);
     const std::string stored = ReadSetting(settings_, keys::Passwort, std::string());
     if (PasswordMatches(utf8, stored)) {
         ReplaceOlderForm(settings_, utf8, stored);
