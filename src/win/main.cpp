@@ -1,4 +1,5 @@
 // OrvelBS.scr: the saver as the Windows host starts it (/s, /c, /c:HWND, /p HWND, /a HWND).
+#include "dialogs/Dialogs.h"
 #include "platform/RegistrySettings.h"
 #include "platform/WinInstance.h"
 #include "platform/WinSystem.h"
@@ -65,12 +66,22 @@ int wmain(int argc, wchar_t** argv) {
         const RunPlace runPlace{runSettings, place.locale, place.program};
         return RunSaver(m, runPlace, cl.delayMicroseconds.value_or(0));
     }
-    case Mode::Settings:
-        Warn("Die Einstellungen lassen sich in dieser Version unter Windows noch nicht ändern.");
+    case Mode::Settings: {
+        // /c:HWND: the host's window, which the dialog opens centred over.
+        const auto host = ReadHostLetterWindow(args);
+        HWND hostWindow = nullptr;
+        if (host && host->letter == 'c' && host->window)
+            hostWindow = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(host->window));
+        if (hostWindow && !IsWindow(hostWindow)) hostWindow = nullptr;
+        DialogServices services{registry, place.locale, place.program, {}, {}, {}};
+        frmOptionen(m, services).Show(hostWindow);
         return 0;
-    case Mode::SetPassword:
-        Warn("Das Passwort lässt sich in dieser Version unter Windows noch nicht setzen.");
+    }
+    case Mode::SetPassword: {
+        DialogServices services{registry, place.locale, place.program, {}, {}, {}};
+        frmPWEingabe(services).Show();
         return 0;
+    }
     case Mode::None:
         break;
     }

@@ -8,6 +8,13 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+// The system's header names DeleteFileW "DeleteFile" by a macro; FileSystem has a DeleteFile of
+// its own.
+#include <windows.h>
+#undef DeleteFile
+#endif
+
 namespace orvel {
 
 enum class MsgIcon { Warning, Question };
