@@ -69,7 +69,8 @@ public:
     ~frmPWAbfrage() override;
     void Ask(HWND owner); // modal; returns when the question has gone
     bool Open() const { return Window() != nullptr; }
-    void Close(); // from elsewhere (the session ends): gone without a check
+    void Close();         // from elsewhere (the session ends): gone without a check
+    void Type(wchar_t c); // a key typed on the saver while the question is open
     UnlockGate& Gate() { return gate_; }
 
 private:

@@ -25,11 +25,30 @@ void frmPWAbfrage::Forget() {
 void frmPWAbfrage::Ask(HWND owner) {
     if (Open()) return;
     Run(owner);
+    // The keys go to the saver again, so that the next key asks again.
+    if (owner) {
+        SetForegroundWindow(owner);
+        SetFocus(owner);
+    }
 }
 
 void frmPWAbfrage::Close() {
     gate_.Abandon();
     End(IDABORT);
+}
+
+void frmPWAbfrage::Type(wchar_t c) {
+    if (!Open() || gate_.Pending()) return;
+    if (c == L'\r') { // Enter presses OK, wherever it was typed
+        PostMessageW(Window(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        return;
+    }
+    if (c < 0x20 || c == 0x7f) return;
+    HWND box = Control("txtPasswort");
+    SendMessageW(Window(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(box), TRUE);
+    const LRESULT length = SendMessageW(box, WM_GETTEXTLENGTH, 0, 0);
+    SendMessageW(box, EM_SETSEL, static_cast<WPARAM>(length), length);
+    SendMessageW(box, WM_CHAR, c, 0);
 }
 
 void frmPWAbfrage::OnInit() {
@@ -52,11 +71,8 @@ LRESULT CALLBACK frmPWAbfrage::OkProc(HWND button, UINT message, WPARAM w, LPARA
     auto* self = reinterpret_cast<frmPWAbfrage*>(GetWindowLongPtrW(button, GWLP_USERDATA));
     if ((message == WM_KEYDOWN || message == WM_KEYUP) && w == VK_SPACE) return 0;
     if (message == WM_CHAR && w >= 0x20 && w != 0x7f) {
-        HWND box = self->Control("txtPasswort");
-        SendMessageW(self->Window(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(box), TRUE);
-        const LRESULT length = SendMessageW(box, WM_GETTEXTLENGTH, 0, 0);
-        SendMessageW(box, EM_SETSEL, static_cast<WPARAM>(length), length);
-        return SendMessageW(box, WM_CHAR, w, l);
+        self->Type(static_cast<wchar_t>(w));
+        return 0;
     }
     return CallWindowProcW(self->okProc_, button, message, w, l);
 }
