@@ -6,20 +6,23 @@
 # existing file and does what the answer says; the viewer opens maximised and a drag's angles
 # come back into the dialog; a password set with /a keeps /s running until it is typed, the
 # keys typed at once after the waking key going into the question's box.
-# Usage: e2e_dialogs.sh PATH_TO_OrvelBS.scr [PATH_TO_THE_LINUX_OrvelBS]
-scr=${1:?path to OrvelBS.scr}
-linux=${2:-}
-source "${ORVEL_E2E_LIB:?ORVEL_E2E_LIB names the test library}"
-command -v wine >/dev/null || e2e_skip "no wine"
-e2e_init
+# The Linux program to compare with is $ORVEL_LINUX_PROGRAM (the case is skipped without it).
+# Usage: bash win_dialogs.sh PATH_TO_OrvelBS.scr PATH_TO_win_helper.exe
+source "${ORVEL_WIN_LIB:-$(dirname "$0")/winlib.sh}"
+win_init "$1" "$2"
+linux=${ORVEL_LINUX_PROGRAM:-}
+# A window manager frames the dialogs, as on a desktop.
 ORVEL_E2E_WM=${ORVEL_E2E_WM:-openbox} e2e_start_xvfb 1280x800x24
-
-# A Wine prefix of the test's own, so that no other test's registry or processes are touched.
-export WINEPREFIX="$E2E_DIR/wine" WINEARCH=win64 WINEDEBUG=-all
-export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
-wine wineboot --init >/dev/null 2>&1 || e2e_fail "wineboot failed"
-drive_c="$WINEPREFIX/drive_c"
-key='HKCU\Software\VB and VBA Program Settings\OrvelBS\Einstellungen'
+# A prefix of this test's own, the chooser's files on its drive C: and the program run from the
+# build folder: in the shared prefix, and in a folder below /tmp, Wine's save dialog stops
+# answering while it lists the folders of its drive Z: (the Unix root).
+export WINEPREFIX="$E2E_DIR/wine"
+wineboot --init >/dev/null 2>&1 || e2e_fail "wineboot failed"
+WIN_PROGRAM=$(realpath "$1")
+files="$WINEPREFIX/drive_c/orvel-dialogs"
+rm -rf "$files"
+mkdir -p "$files"
+key=$WIN_KEY
 
 # The stored settings as sorted key=value lines.
 registry() {
@@ -29,7 +32,7 @@ registry() {
 }
 value() { registry | sed -n "s/^$1=//p"; }
 
-win() { e2e_start wine "$scr" "$@"; }
+win() { win_start "$@"; }
 # Waits for a window of that name and gives it the keyboard.
 focus() {
     local id
@@ -93,7 +96,9 @@ win /c
 focus Einstellungen >/dev/null || e2e_fail "no settings dialog (bad box)"
 retype "abc"
 xdotool key Return
-box=$(e2e_wait_message_box) || e2e_fail "no message for a bad box"
+text=$(win_wait_box) || e2e_fail "no message for a bad box"
+grep -q "Bitte bei „Masse eines Objekts“ eine Zahl eingeben." <<<"$text" || e2e_fail "the message says: $text"
+box=$(e2e_wait_message_box) || e2e_fail "no message window for a bad box"
 [ "$(registry)" = "$before" ] || e2e_fail "a bad box stored something"
 xdotool windowactivate --sync "$box" >/dev/null 2>&1
 xdotool key Return
@@ -135,33 +140,37 @@ pick() { # $1: the path typed into the save dialog
     xdotool type --delay 20 "$1"
     xdotool key Return
 }
-pick 'C:\wolke'
-e2e_wait_until 20 test "$(value Datei)" = 'C:\wolke.dat' || e2e_fail "new file: Datei=$(value Datei)"
-printf 'x' >"$drive_c/alt.dat"
-pick 'C:\alt.dat'
-box=$(e2e_wait_message_box) || e2e_fail "no question for an existing file"
+wolke='C:\orvel-dialogs\wolke' alt='C:\orvel-dialogs\alt.dat'
+pick "$wolke"
+e2e_wait_until 20 test "$(value Datei)" = "$wolke.dat" || e2e_fail "new file: Datei=$(value Datei)"
+printf 'x' >"$files/alt.dat"
+pick "$alt"
+question=$(win_wait_box) || e2e_fail "no question for an existing file"
+grep -q "Datei existiert bereits. Vorhandene Datei neu erstellen?" <<<"$question" ||
+    e2e_fail "the question says: $question"
+box=$(e2e_wait_message_box) || e2e_fail "no question window for an existing file"
 xdotool windowactivate --sync "$box" >/dev/null 2>&1
 xdotool key Return # No is preselected
-e2e_wait_until 20 test "$(value Datei)" = 'C:\alt.dat' || e2e_fail "No: Datei=$(value Datei)"
-[ -f "$drive_c/alt.dat" ] || e2e_fail "No deleted the file"
-pick 'C:\wolke.dat'
-e2e_wait_until 20 test "$(value Datei)" = 'C:\wolke.dat' || e2e_fail "back: Datei=$(value Datei)"
-pick 'C:\alt.dat'
+e2e_wait_until 20 test "$(value Datei)" = "$alt" || e2e_fail "No: Datei=$(value Datei)"
+[ -f "$files/alt.dat" ] || e2e_fail "No deleted the file"
+pick "$wolke.dat"
+e2e_wait_until 20 test "$(value Datei)" = "$wolke.dat" || e2e_fail "back: Datei=$(value Datei)"
+pick "$alt"
 box=$(e2e_wait_message_box) || e2e_fail "no question the second time"
 xdotool windowactivate --sync "$box" >/dev/null 2>&1
 xdotool key Escape # Cancel
 e2e_wait_until 10 gone OrvelBS || e2e_fail "the question stays"
-[ "$(value Datei)" = 'C:\wolke.dat' ] || e2e_fail "Cancel stored: $(value Datei)"
-[ -f "$drive_c/alt.dat" ] || e2e_fail "Cancel deleted the file"
-pick 'C:\alt.dat'
+[ "$(value Datei)" = "$wolke.dat" ] || e2e_fail "Cancel stored: $(value Datei)"
+[ -f "$files/alt.dat" ] || e2e_fail "Cancel deleted the file"
+pick "$alt"
 box=$(e2e_wait_message_box) || e2e_fail "no question the third time"
 xdotool windowactivate --sync "$box" >/dev/null 2>&1
 xdotool key y # Yes
-e2e_wait_until 20 test ! -e "$drive_c/alt.dat" || e2e_fail "Yes kept the file"
-e2e_wait_until 20 test "$(value Datei)" = 'C:\alt.dat' || e2e_fail "Yes: Datei=$(value Datei)"
+e2e_wait_until 20 test ! -e "$files/alt.dat" || e2e_fail "Yes kept the file"
+e2e_wait_until 20 test "$(value Datei)" = "$alt" || e2e_fail "Yes: Datei=$(value Datei)"
 
 # --- the viewer: maximised, a drag turns the view, the angles come back into the dialog
-printf '%s\n' "1 0 0 0 0 0" "-1 0 0 0 0 0" "0 1 0 0 0 0" | e2e_write_objects "$drive_c/alt.dat"
+printf '%s\n' "1 0 0 0 0 0" "-1 0 0 0 0 0" "0 1 0 0 0 0" | e2e_write_objects "$files/alt.dat"
 xdotool windowactivate --sync "$dialog" >/dev/null 2>&1
 click_twips "$dialog" 1800 3960 1575 375
 viewer=$(e2e_wait_window Objektpositionen 30) || e2e_fail "no viewer"
@@ -195,8 +204,8 @@ value Passwort | grep -q '^\$argon2id\$' || e2e_fail "no hash stored: $(value Pa
 start_saver() {
     # A heavy cloud, so that every frame moves it.
     wine reg add "$key" /v Masse /t REG_SZ /d 5E+25 /f >/dev/null 2>&1
-    printf '%s\n' "1 0 0 0 0 0" "-1 0 0 0 0 0" "0 1 0 0 0 0" | e2e_write_objects "$drive_c/alt.dat"
-    before=$(md5sum <"$drive_c/alt.dat")
+    printf '%s\n' "1 0 0 0 0 0" "-1 0 0 0 0 0" "0 1 0 0 0 0" | e2e_write_objects "$files/alt.dat"
+    before=$(md5sum <"$files/alt.dat")
     win /s
     saver=$E2E_PID
     focus OrvelBS >/dev/null || e2e_fail "no saver window"
@@ -207,7 +216,7 @@ start_saver
 xdotool key a type --delay 15 "geheim"
 xdotool key Return
 e2e_wait_exit "$saver" 60 || e2e_fail "typed at once: /s ended with status $E2E_STATUS"
-[ "$(md5sum <"$drive_c/alt.dat")" != "$before" ] || e2e_fail "typed at once: the run was not saved"
+[ "$(md5sum <"$files/alt.dat")" != "$before" ] || e2e_fail "typed at once: the run was not saved"
 
 # A wrong password keeps it running; the right one ends it.
 start_saver
@@ -226,5 +235,5 @@ xdotool key Tab Home shift+End
 xdotool type --delay 15 "geheim"
 xdotool key Return
 e2e_wait_exit "$saver" 60 || e2e_fail "/s ended with status $E2E_STATUS"
-[ "$(md5sum <"$drive_c/alt.dat")" != "$before" ] || e2e_fail "the run was not saved"
+[ "$(md5sum <"$files/alt.dat")" != "$before" ] || e2e_fail "the run was not saved"
 e2e_done "PASS"
