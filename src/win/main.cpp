@@ -1,9 +1,9 @@
 // OrvelBS.scr: the saver as the Windows host starts it (/s, /c, /c:HWND, /p HWND, /a HWND).
-#include "dialogs/Dialogs.h"
+#include "dialogs/RunDialogs.h"
+#include "os/WidePath.h"
 #include "platform/RegistrySettings.h"
 #include "platform/WinInstance.h"
 #include "platform/WinSystem.h"
-#include "platform/WinText.h"
 #include "run/CommandLine.h"
 #include "run/Version.h"
 #include "saver/WinRun.h"
@@ -20,7 +20,7 @@ using namespace orvel::win;
 
 int wmain(int argc, wchar_t** argv) {
     std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) args.push_back(Narrow(argv[i]));
+    for (int i = 1; i < argc; ++i) args.push_back(os::Narrow(argv[i]));
     const CommandLine cl = ParseCommandLine(args);
     switch (cl.action) {
     case CommandLine::Action::Help:
@@ -69,19 +69,13 @@ int wmain(int argc, wchar_t** argv) {
     case Mode::Settings: {
         // /c:HWND: the host's window, which the dialog opens centred over.
         const auto host = ReadHostLetterWindow(args);
-        HWND hostWindow = nullptr;
-        if (host && host->letter == 'c' && host->window)
-            hostWindow = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(host->window));
-        if (hostWindow && !IsWindow(hostWindow)) hostWindow = nullptr;
-        DialogServices services{registry, place.locale, place.program, {}, {}, {}};
-        frmOptionen(m, services).Show(hostWindow);
-        return 0;
+        const bool over = host && host->letter == 'c' && host->window;
+        return RunSettingsDialog(
+            m, registry, place.locale, place.program,
+            over ? reinterpret_cast<HWND>(static_cast<std::uintptr_t>(host->window)) : nullptr);
     }
-    case Mode::SetPassword: {
-        DialogServices services{registry, place.locale, place.program, {}, {}, {}};
-        frmPWEingabe(services).Show();
-        return 0;
-    }
+    case Mode::SetPassword:
+        return RunPasswordDialog(registry, place.locale, place.program);
     case Mode::None:
         break;
     }

@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-// The system's header names DeleteFileW "DeleteFile" by a macro; FileSystem has a DeleteFile of
-// its own.
-#include <windows.h>
+// The system's header on Windows names DeleteFileW "DeleteFile" by a macro; FileSystem has a
+// DeleteFile of its own (a file that includes both includes the system's header first).
+#ifdef DeleteFile
 #undef DeleteFile
 #endif
 

@@ -70,7 +70,11 @@ std::optional<std::string> WinSaveDialog::Ask(const std::string& folder,
     ofn.lpstrInitialDir = dir.empty() ? nullptr : dir.c_str();
     ofn.lpstrDefExt = L"dat";
     ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
-    if (!GetSaveFileNameW(&ofn)) return std::nullopt; // cancelled (or failed: nothing chosen)
+    // The common dialogs' library is loaded when the chooser first asks: loaded at the start,
+    // it brings libraries along that change the user's locale as Wine's saver sees it.
+    static const auto save = reinterpret_cast<BOOL(WINAPI*)(OPENFILENAMEW*)>(
+        reinterpret_cast<void*>(GetProcAddress(LoadLibraryW(L"comdlg32.dll"), "GetSaveFileNameW")));
+    if (!save || !save(&ofn)) return std::nullopt; // cancelled (or failed: nothing chosen)
     file.resize(wcslen(file.c_str()));
     return Narrow(file);
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The dialogs' platform services on Windows: message boxes, the save-file dialog and the file
 // system, behind the core's interfaces.
-#include "forms/FormServices.h"
-
 #include <windows.h>
+
+#include "forms/FormServices.h"
 
 namespace orvel::win {
 
