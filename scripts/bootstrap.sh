@@ -17,6 +17,8 @@ PACKAGES=(
   # building libsodium from its source package and drawing the icon take.
   g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 nsis zip
   autoconf automake libtool librsvg2-bin
+  # Two monitors for Wine: Xorg with the dummy driver, and xrandr for its second output.
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
 )
 
 missing=()

@@ -10,8 +10,12 @@ e2e_init
 e2e_start_xvfb 1280x800x24
 
 # shown_as_drawn ID NAME: the window's area on the screen is what the window itself holds,
-# and that is a drawn box (mostly the light dialog colour, with dark text), not a black one.
+# and that is a drawn box (mostly the light dialog colour, with dark text), not a black one;
+# looked at until it is so, 30 s at most.
 shown_as_drawn() {
+    e2e_wait_until 30 drawn_as_shown "$@" >/dev/null 2>&1 || drawn_as_shown "$@" || e2e_fail "$(cat "$E2E_DIR/$2.why")"
+}
+drawn_as_shown() {
     local id=$1 name=$2 x y w h diff
     read -r x y w h < <(e2e_window_area "$id")
     e2e_screenshot "$E2E_DIR/$name-screen.png"
@@ -19,14 +23,14 @@ shown_as_drawn() {
         "$E2E_DIR/$name-onscreen.png"
     xwd -id "$id" -silent | convert xwd:- -alpha off "$E2E_DIR/$name-own.png"
     diff=$(compare -metric AE "$E2E_DIR/$name-onscreen.png" "$E2E_DIR/$name-own.png" null: 2>&1)
-    [ "$diff" = 0 ] || e2e_fail "$name: the screen differs from the box's own image in $diff pixels"
+    [ "$diff" = 0 ] || { echo "$name: the screen differs from the box's own image in $diff pixels" >"$E2E_DIR/$name.why"; return 1; }
     convert "$E2E_DIR/$name-onscreen.png" -colorspace gray -depth 8 gray:- | python3 -c '
 import sys
 d = sys.stdin.buffer.read()
 light = sum(1 for v in d if v > 200)
 dark = sum(1 for v in d if v < 80)
 sys.exit(0 if light > len(d) // 2 and dark > 50 else 1)' ||
-        e2e_fail "$name: the box is not drawn on the screen (see $name-screen.png)"
+        { echo "$name: the box is not drawn on the screen (see $name-screen.png)" >"$E2E_DIR/$name.why"; return 1; }
 }
 
 # wait_box: prints the id of the message box ("OrvelBS", smaller than the screen).
@@ -75,7 +79,6 @@ comes_back "$dlg" Einstellungen
 xdotool mousemove --window "$dlg" 172 276 click 1 # Positionen anzeigen
 box=$(wait_box) || e2e_fail "no message box for the missing object file"
 xdotool mousemove 1270 790 # the pointer away from the box
-sleep 1
 shown_as_drawn "$box" no-objects
 close_box_only "$box" "the message box"
 xdotool key Return
@@ -87,7 +90,6 @@ xdotool type --delay 20 "abc"
 xdotool key Return
 box=$(wait_box) || e2e_fail "no message box for a bad Theta"
 xdotool mousemove 1270 790
-sleep 1
 shown_as_drawn "$box" bad-theta
 xdotool key Return
 # Without a window manager the keys go where the pointer is once the box has gone.

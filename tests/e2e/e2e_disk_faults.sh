@@ -59,11 +59,19 @@ run_refused() {
     local name=$1 first box w h
     e2e_fresh_display
     e2e_write_settings "Datei=$2" rotieren=True
+    e2e_watch_maps
     e2e_start "$prog" /s
     first=$(e2e_wait_pid_window "$E2E_PID" OrvelBS) || e2e_fail "$name: no window"
     read -r w h < <(e2e_window_size "$first")
     [ "$w" -lt 1280 ] || e2e_fail "$name: a saver ran before the message"
     box=$(e2e_wait_message_box) || e2e_fail "$name: no message box"
+    # A saver window shown only for a moment before the box is caught by the watch of maps,
+    # which a search for visible windows may miss.
+    local id mw mh
+    for id in $(e2e_mapped); do
+        read -r mw mh < <(e2e_window_size "$id")
+        [ "$mw" -lt 1280 ] || e2e_fail "$name: a saver window ($id, ${mw}x${mh}) showed before the message"
+    done
     echo "$name: refused before the run (${w}x${h})"
     xdotool windowfocus --sync "$box" key Return 2>/dev/null
     e2e_wait_exit "$E2E_PID" 30

@@ -23,6 +23,7 @@ print(":%d" % n, flush=True)
 held = []
 while True:
     held.append(s.accept()[0])
+    print("accepted", flush=True)
 ' >"$E2E_DIR/mute.out" 2>&1 &
 E2E_PIDS+=($!)
 for ((i = 0; i < 100; i++)); do
@@ -33,6 +34,8 @@ done
 [ -n "$mute" ] || e2e_fail "no mute server"
 
 # A stop signal while the server does not answer ends the program at once.
+connected() { [ "$(grep -c '^accepted$' "$E2E_DIR/mute.out")" -ge "$1" ]; } # N: N connections
+connections=0
 for how in "-root" "-window-id 0x200001" "XSCREENSAVER_WINDOW"; do
     if [ "$how" = XSCREENSAVER_WINDOW ]; then
         XSCREENSAVER_WINDOW=0x200001 e2e_start "$prog" -display "$mute" -root
@@ -40,9 +43,12 @@ for how in "-root" "-window-id 0x200001" "XSCREENSAVER_WINDOW"; do
         e2e_start "$prog" -display "$mute" $how
     fi
     pid=$E2E_PID
-    e2e_still_running "$pid" 1 || e2e_fail "$how: ended before the signal"
+    # The signal comes once the program is connected and waits for an answer. A wait that
+    # the signal did not end runs into the time limit: status 1, not 0.
+    e2e_wait_until 30 connected $((++connections)) || e2e_fail "$how: no connection to the server"
+    kill -0 "$pid" 2>/dev/null || e2e_fail "$how: ended before the signal"
     kill -TERM "$pid"
-    e2e_wait_exit "$pid" 3
+    e2e_wait_exit "$pid" 30
     [ "$E2E_STATUS" = 0 ] || e2e_fail "$how: status $E2E_STATUS after the signal"
 done
 

@@ -71,11 +71,7 @@ for ((i = 0; i < 100; i++)); do grep -q idle "$E2E_DIR/hostile.log" && break; sl
 
 # Frames go on meanwhile: the frame counter changes.
 e2e_screenshot "$E2E_DIR/during-1.png"
-sleep 1
-e2e_screenshot "$E2E_DIR/during-2.png"
-changed=$(convert "$E2E_DIR/during-1.png" "$E2E_DIR/during-2.png" -crop 200x60+0+0 \
-    -compose difference -composite -threshold 0 -format '%[fx:mean*w*h]' info:)
-[ "${changed%.*}" -gt 0 ] || e2e_fail "no frame drawn during the flood"
+e2e_wait_change "$E2E_DIR/during-1.png" during-2 0 0 200 60 || e2e_fail "no frame drawn during the flood"
 e2e_log "owner during the flood: $(grep VmRSS /proc/$OWNER/status), $(ls /proc/$OWNER/fd | wc -l) descriptors"
 
 inode=$(stat -c %i "$DATA")

@@ -45,7 +45,12 @@ IN_CREATE, IN_MOVED_TO = 0x100, 0x80
 ifd = libc.inotify_init1(os.O_NONBLOCK)
 assert ifd >= 0 and libc.inotify_add_watch(ifd, folder.encode(), IN_CREATE | IN_MOVED_TO) >= 0
 
+# Events read but not yet looked at: one read can hold the temporary file's creation and the
+# rename together (a busy machine wakes this script late), and the rename must not be lost.
+pending = []
+
 def drain():
+    pending.clear()
     try:
         while os.read(ifd, 65536):
             pass
@@ -56,6 +61,10 @@ def wait_event(timeout, mask, prefix):
     """Waits for a file whose name starts with prefix to be created or renamed into place."""
     end = time.monotonic() + timeout
     while True:
+        while pending:
+            m, name = pending.pop(0)
+            if m & mask and name.startswith(prefix):
+                return True
         left = end - time.monotonic()
         if left <= 0 or not select.select([ifd], [], [], left)[0]:
             return None
@@ -63,10 +72,8 @@ def wait_event(timeout, mask, prefix):
         i = 0
         while i < len(data):
             _, m, _, n = struct.unpack_from("iIII", data, i)
-            name = data[i + 16:i + 16 + n].rstrip(b"\0")
+            pending.append((m, data[i + 16:i + 16 + n].rstrip(b"\0")))
             i += 16 + n
-            if m & mask and name.startswith(prefix):
-                return True
 
 def wait_create(timeout):
     return wait_event(timeout, IN_CREATE, b".OrvelBS-save-")

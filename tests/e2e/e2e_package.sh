@@ -131,7 +131,7 @@ diff "$E2E_DIR/before" "$E2E_DIR/after" >&2 || e2e_fail "the run changed the ins
 # MATE's screen-saver daemon, for real: it finds the entry through its menu of savers (the
 # unpacked tree in XDG_DATA_DIRS) and, once activated, starts the entry's command.
 if [ "$(id -u)" -ne 0 ] || ! unshare --mount true 2>/dev/null; then
-    echo "SKIP mate-screensaver: its saver folder can be replaced only by root in a mount namespace"
+    e2e_skip_case mate-screensaver "its saver folder can be replaced only by root in a mount namespace"
 else
     for tool in mate-screensaver mate-screensaver-command dbus-run-session gsettings; do
         command -v "$tool" >/dev/null || e2e_fail "$tool is missing (scripts/bootstrap.sh installs it)"
@@ -142,4 +142,4 @@ else
         e2e_fail "mate-screensaver does not take the entry: $(grep -a -i 'theme\|command' "$E2E_DIR/mate.log" | head -n 5)"
     [ -s "$E2E_DIR/started" ] || e2e_fail "mate-screensaver did not start OrvelBS -root: $(tail -n 5 "$E2E_DIR/mate.out")"
 fi
-echo "e2e_package: ok"
+e2e_done "e2e_package: ok"

@@ -29,7 +29,7 @@ for ((i = 0; i < 50; i++)); do
 done
 [ "$gone" -eq 1 ] || e2e_fail "the unlock dialog hangs on the costly hash"
 e2e_still_running "$saver" 0.5 || e2e_fail "the saver ended without the password"
-grep -q "passes" "$E2E_DIR/run0.err" || e2e_fail "standard error does not say why: $(cat "$E2E_DIR/run0.err")"
+grep -q "Durchläufe" "$E2E_DIR/run0.err" || e2e_fail "standard error does not say why: $(cat "$E2E_DIR/run0.err")"
 
 xdotool key b
 e2e_wait_window "Passwort-Abfrage" 10 >/dev/null || e2e_fail "no unlock dialog the second time"

@@ -13,7 +13,8 @@ printf '0 0 0 0 0 0\n1e308 0 0 0 0 0\n' | e2e_write_objects "$obj"
 e2e_write_settings "Datei=$obj" rotieren=False Linien=False Theta=0 Phi=0
 
 # look W H: the labels' white in a host window of that size at the top-left corner; prints
-# "ROWS COLUMNS", the last row and column (plus one) that hold label text (light grey to white).
+# "ROWS COLUMNS LEFT": the last row and column (plus one) that hold label text (light grey to
+# white), and its first column.
 look() {
     local w=$1 h=$2 host pid
     host=$(e2e_host_window 0 0 "$w" "$h") || e2e_fail "no host window"
@@ -30,14 +31,15 @@ rgb = subprocess.run(["convert", path, "-alpha", "off", "-depth", "8", "rgb:-"],
                      check=True, capture_output=True).stdout
 W = 1280
 rows = cols = 0
+left = w
 for y in range(h):
     for x in range(w):
         if abs(x - w // 2) <= 2 and abs(y - h // 2) <= 2:
             continue  # the bodies
         i = (y * W + x) * 3
         if min(rgb[i:i + 3]) > 128:  # white, or the grey of its smoothed edges
-            rows, cols = max(rows, y + 1), max(cols, x + 1)
-print(rows, cols)
+            rows, cols, left = max(rows, y + 1), max(cols, x + 1), min(left, x)
+print(rows, cols, left)
 PY
 }
 shot_with_labels() {
@@ -45,11 +47,15 @@ shot_with_labels() {
         [ "$(e2e_pixels white "$E2E_DIR/labels.png" 0 0 "$1" 20)" -gt 0 ]
 }
 
-read -r rows cols <<<"$(look 414 232)"
+read -r rows cols _ <<<"$(look 414 232)"
 # Full size they reach about 80 rows down and 190 columns across (a third of the window).
 [ "$rows" -gt 0 ] && [ "$rows" -le 40 ] && [ "$cols" -le 120 ] ||
     e2e_fail "labels in the 414 x 232 preview reach $rows rows and $cols columns"
-read -r full_rows full_cols <<<"$(look 1280 800)"
+read -r full_rows full_cols full_left <<<"$(look 1280 800)"
 [ "$full_rows" -ge 70 ] && [ "$full_cols" -ge 150 ] ||
     e2e_fail "labels on the whole screen reach only $full_rows rows and $full_cols columns"
+# "1.000E+308" is wider than lblRadius's 2655 twips (177 pixels at 96 dpi): its last digit
+# shows only where the box grew to its text; and the text keeps off the window's left edge.
+[ "$full_cols" -gt 185 ] || e2e_fail "the extent's text ends at column $full_cols: cut off"
+[ "$full_left" -ge 4 ] || e2e_fail "the labels' text starts at column $full_left, at the edge"
 e2e_done "e2e_preview_labels: preview $rows x $cols, whole screen $full_rows x $full_cols"

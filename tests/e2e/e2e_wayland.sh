@@ -120,4 +120,4 @@ e2e_wait_exit "$pid" 20
 [ "$E2E_STATUS" -eq 0 ] || e2e_fail "two-output run ended on a key with $E2E_STATUS"
 cmp -s "$obj" "$E2E_DIR/before.dat" && e2e_fail "the key's stop saved nothing"
 grep -qi 'does not support' "$E2E_DIR"/run*.err && e2e_fail "Qt warned: $(cat "$E2E_DIR"/run*.err)"
-echo "PASS"
+e2e_done "e2e_wayland: ok"

@@ -49,15 +49,20 @@ e2e_fail() {
     exit 1
 }
 
+# e2e_ours PID: true when the process is alive and was started by this test (its environment
+# names the test's folder). A process that ended long ago has its pid handed to some other
+# process soon on a busy machine, often another test's, which must not be killed.
+e2e_ours() {
+    [ -n "$E2E_DIR" ] && [ -r "/proc/$1/environ" ] &&
+        tr '\0' '\n' <"/proc/$1/environ" 2>/dev/null | grep -qF "$E2E_DIR"
+}
+
 e2e_cleanup() {
     local pid
     for pid in "${E2E_PIDS[@]}" $(cat "$E2E_DIR/host.pids" 2>/dev/null); do
-        kill -0 "$pid" 2>/dev/null && kill -KILL "$pid" 2>/dev/null
+        e2e_ours "$pid" && kill -KILL "$pid" 2>/dev/null
     done
-    if [ -n "$E2E_XVFB_PID" ]; then
-        kill "$E2E_XVFB_PID" 2>/dev/null
-        wait "$E2E_XVFB_PID" 2>/dev/null
-    fi
+    e2e_stop_xvfb
     if [ -n "$E2E_DIR" ] && [ -z "${E2E_KEEP:-}" ]; then
         chmod -R u+rwX "$E2E_DIR" 2>/dev/null
         rm -rf "$E2E_DIR"
@@ -219,9 +224,9 @@ e2e_start() {
 }
 
 # e2e_wait_window NAME [timeout seconds]: prints the id of the first visible window whose
-# name is exactly NAME.
+# name is exactly NAME. The default bound is generous: it only ends a test that fails anyway.
 e2e_wait_window() {
-    local name=$1 timeout=${2:-20} id i
+    local name=$1 timeout=${2:-60} id i
     for ((i = 0; i < timeout * 10; i++)); do
         id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n 1)
         [ -n "$id" ] && { echo "$id"; return 0; }
@@ -292,18 +297,23 @@ print(sum(1 for i in range(0, len(d) - 2, 3) if d[i:i + 3] == t))
 # e2e_fresh_display [SCREEN]: ends this test's X server and starts a new one, so that no key or
 # window of an earlier run in the test reaches the next one.
 e2e_fresh_display() {
-    if [ -n "$E2E_XVFB_PID" ]; then
-        kill "$E2E_XVFB_PID" 2>/dev/null
-        wait "$E2E_XVFB_PID" 2>/dev/null
-    fi
+    e2e_stop_xvfb
     e2e_start_xvfb "$@"
+}
+
+# e2e_stop_xvfb: ends this test's X server (unless a case has already killed it).
+e2e_stop_xvfb() {
+    [ -n "$E2E_XVFB_PID" ] || return 0
+    e2e_ours "$E2E_XVFB_PID" && kill "$E2E_XVFB_PID" 2>/dev/null
+    wait "$E2E_XVFB_PID" 2>/dev/null
+    E2E_XVFB_PID=""
 }
 
 # e2e_wait_message_box [SCREEN_W SCREEN_H]: prints the id of a visible window "OrvelBS" smaller
 # than the screen (1280 x 800 unless given), i.e. a message box rather than the saver.
 e2e_wait_message_box() {
     local sw=${1:-1280} sh=${2:-800} i id w h
-    for ((i = 0; i < 200; i++)); do
+    for ((i = 0; i < 600; i++)); do
         for id in $(xdotool search --onlyvisible --name '^OrvelBS$' 2>/dev/null); do
             read -r w h <<<"$(e2e_window_size "$id")"
             if [ "$w" -lt "$sw" ] && [ "$h" -lt "$sh" ]; then

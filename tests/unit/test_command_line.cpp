@@ -1,4 +1,5 @@
 #include "run/CommandLine.h"
+#include "state/MessageText.h"
 
 #include "MemorySettings.h"
 
@@ -205,6 +206,19 @@ TEST(MakeRunRequest, WhereTheRunDrawsAndHowItIsPaced) {
         EXPECT_EQ(!r.badWindow.empty(), c.bad) << shown;
         EXPECT_EQ(r.delayMicroseconds, c.delay) << shown;
     }
+}
+
+// The daemon's variable is quoted in messages like any other value: cut, control characters
+// shown.
+TEST(MakeRunRequest, AHugeDaemonWindowValueIsQuotedCut) {
+    const std::string huge(100000, 'x');
+    const RunRequest r = MakeRunRequest(ParseCommandLine({"-root"}), huge.c_str());
+    EXPECT_TRUE(r.hostWindow);
+    EXPECT_FALSE(r.badWindow.empty());
+    EXPECT_LT(r.windowSource.size(), 300u);
+    EXPECT_EQ(r.windowSource, "XSCREENSAVER_WINDOW=" + std::string(kQuoteLimit, 'x') + "…");
+    const RunRequest lines = MakeRunRequest(ParseCommandLine({"-root"}), "1\nOrvelBS: forged");
+    EXPECT_EQ(lines.windowSource, "XSCREENSAVER_WINDOW=1\\x0AOrvelBS: forged");
 }
 
 TEST(OverlaySettings, OverridesLieOverTheStoreAndAreNeverWritten) {

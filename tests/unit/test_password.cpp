@@ -99,6 +99,9 @@ TEST(PasswordHash, StoredHashesBeyondTheCostLimitAreRefusedUntried) {
         const std::string stored = c.params + tail;
         EXPECT_EQ(StoredHashProblem(stored).empty(), c.tried) << stored;
         if (!c.tried) {
+            // Told in German on standard error, like every other message.
+            EXPECT_NE(StoredHashProblem(stored).find("gespeicherte Passwort"), std::string::npos)
+                << StoredHashProblem(stored);
             EXPECT_FALSE(PasswordMatches("Geheim-42", stored)) << stored;
         }
     }

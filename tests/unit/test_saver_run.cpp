@@ -39,8 +39,13 @@ public:
     }
     bool Ended() override { return pumps >= endAfterPump; }
     void Tell(const std::string& text) override { told.push_back(text); }
+    void Started() override {
+        ++started;
+        presentsAtStart = surface.presents;
+    }
 
     CountingSurface surface;
+    int started = 0, presentsAtStart = -1; // how often Started came, and after how many frames
     int pumps = 0;
     int stopOnPump = -1, endAfterPump = 1 << 30;
     std::vector<std::string> told;
@@ -92,6 +97,8 @@ TEST_F(SaverRunTest, RunsFramesUntilStoppedAndSavesTheSteppedTable) {
         EXPECT_EQ(RunUntilStopped(run, host), 0);
 
         EXPECT_TRUE(host.told.empty()) << host.told.front();
+        EXPECT_EQ(host.started, 1);
+        EXPECT_EQ(host.presentsAtStart, 0) << "the windows show before the first frame";
         EXPECT_FALSE(m.Running);
         EXPECT_EQ(host.pumps, c.frames);
         EXPECT_EQ(host.surface.presents, c.frames);
@@ -114,6 +121,7 @@ TEST_F(SaverRunTest, ARefusedStartDrawsNothingAndWritesNothing) {
     EXPECT_NE(host.told[0].find("\"Zeit\""), std::string::npos) << host.told[0];
     EXPECT_EQ(host.pumps, 0);
     EXPECT_EQ(host.surface.presents, 0);
+    EXPECT_EQ(host.started, 0) << "no window may show before the message";
     EXPECT_FALSE(m.Running);
     EXPECT_FALSE(test::PathExists(file)) << "nothing may be written";
 }

@@ -6,13 +6,13 @@ source "${ORVEL_WIN_LIB:-$(dirname "$0")/winlib.sh}"
 win_init "$1" "$2"
 e2e_start_xvfb 1024x768x24
 
-# expect_message WHAT PATTERN [KEY]: the run's message for WHAT matches PATTERN; Enter closes it.
+# expect_message WHAT PATTERN: the run's message for WHAT matches PATTERN; it is closed then.
 expect_message() {
     local what=$1 pattern=$2 text
     text=$(win_wait_box) || e2e_fail "$what: no message"
     e2e_log "$what: $text"
     echo "$text" | grep -Eq "$pattern" || e2e_fail "$what: message '$text'"
-    xdotool key Return
+    win_close_box
     e2e_wait_exit "$E2E_PID" 30
     [ "$E2E_STATUS" -eq 1 ] || e2e_fail "$what: exit status $E2E_STATUS"
 }

@@ -29,6 +29,16 @@ run_until() {
     ! cmp -s "$obj" "$E2E_DIR/before.dat" || e2e_fail "'$*' ended the run without saving it"
 }
 
+# The dialogs' modes say in German that they come later, and end.
+for args in /c "/c:1234" "-A:1234"; do
+    win_start $args
+    text=$(win_wait_box) || e2e_fail "'$args': no message"
+    echo "$text" | grep -q "in dieser Version" || e2e_fail "'$args': message '$text'"
+    win_close_box
+    e2e_wait_exit "$E2E_PID" 30
+    [ "$E2E_STATUS" -eq 0 ] || e2e_fail "'$args': exit status $E2E_STATUS"
+done
+
 # The cloud, the labels top left, the pointer hidden; a second start of any mode ends at once.
 win_start /s
 first=$E2E_PID

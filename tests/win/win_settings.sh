@@ -30,6 +30,19 @@ run_and_key "Anzahl as REG_DWORD 9"
 win_check_records "$wolke" 9 || e2e_fail "a REG_DWORD Anzahl was not read as its number"
 [ "$(win_setting Datei)" = "REG_SZ $(win_path "$wolke")" ] || e2e_fail "Datei changed: $(win_setting Datei)"
 
+# A "Datei" longer than Windows' plain file calls take: the file there is found and continued,
+# not replaced by a new cloud of "Anzahl". (Wine takes such names in the plain calls too, so
+# this shows the whole way works, not that the long form of the name is used.)
+long="$E2E_DIR/$(printf 'Ordner-mit-einem-langen-Namen-%02d/' $(seq 1 9))wolke.dat"
+mkdir -p "$(dirname "$long")"
+python3 -c 'import struct,sys; sys.stdout.buffer.write(struct.pack("<6d", 1e11, 0, 0, 0, 0, 0) * 5)' \
+    >"$long"
+[ "${#long}" -gt 300 ] || e2e_fail "the long path is only ${#long} characters"
+win_set_settings "Datei=$(win_path "$long")" "Anzahl=7" "Masse=5E+25"
+run_and_key "a Datei of ${#long} characters"
+win_check_records "$long" 5 || e2e_fail "the file at the long path was not continued"
+win_set_settings "Datei=$(win_path "$wolke")"
+
 # A number in another locale's form, and text in a number: a German message, nothing written.
 rm -f "$wolke"
 for bad in "Masse=5,5E+25" "Zeit=abc"; do
@@ -37,7 +50,7 @@ for bad in "Masse=5,5E+25" "Zeit=abc"; do
     win_start /s
     text=$(win_wait_box) || e2e_fail "$bad: no message"
     echo "$text" | grep -q "Einstellung" || e2e_fail "$bad: the message names no setting: $text"
-    xdotool key Return
+    win_close_box
     e2e_wait_exit "$E2E_PID" 30
     [ "$E2E_STATUS" -eq 1 ] || e2e_fail "$bad: exit status $E2E_STATUS"
     [ ! -e "$wolke" ] || e2e_fail "$bad: an object file was written"
@@ -51,6 +64,7 @@ win_set_settings "Anzahl=7" "Masse=5E+25" "Zeit=1" "Passwort=$old"
 win_start /s
 saver=$E2E_PID
 win_wait_saver >/dev/null || e2e_fail "no frame with a password set"
+e2e_gone_question() { ! xdotool search --onlyvisible --name '^Passwort-Abfrage$' >/dev/null 2>&1; }
 # answer TEXT: the unlock question comes up for a real movement (after a wrong password the
 # keyboard under Wine is with no window of the saver's); TEXT, in place of the text that the
 # question keeps from its last showing, and Enter answer it.
@@ -67,6 +81,16 @@ answer() {
     done
     e2e_fail "the unlock question stayed open after '$1'"
 }
+# Escape does nothing: the question has no cancel button.
+xdotool key x
+e2e_wait_window "Passwort-Abfrage" 20 >/dev/null || e2e_fail "no unlock question"
+xdotool key Escape
+sleep 1
+xdotool search --onlyvisible --name '^Passwort-Abfrage$' >/dev/null 2>&1 ||
+    e2e_fail "Escape closed the unlock question"
+win_helper close '#32770' || e2e_fail "no question to close"
+e2e_wait_until 20 e2e_gone_question || e2e_fail "the close box left the question open"
+kill -0 "$saver" 2>/dev/null || e2e_fail "the close box ended the run"
 answer "sonne-42"
 e2e_still_running "$saver" 1.5 || e2e_fail "a wrong password ended the run"
 [ "$(win_setting Passwort)" = "REG_SZ $old" ] || e2e_fail "a wrong password changed Passwort"

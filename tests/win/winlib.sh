@@ -153,6 +153,12 @@ win_wait_box() {
     return 1
 }
 
+# win_close_box: closes the program's message box as its OK button does (WM_CLOSE), without
+# depending on where the keyboard focus is at that moment.
+win_close_box() {
+    win_helper close '#32770' || e2e_fail "no message box to close"
+}
+
 # win_check_records FILE N: the file holds exactly N whole 48-byte records, all finite.
 win_check_records() {
     python3 - "$1" "$2" <<'PY'

@@ -32,7 +32,7 @@ std::string StoredPasswordNotice(const std::string& stored) {
     if (stored.empty() || IsLegacyScramble(stored)) return {};
     const std::string problem = StoredHashProblem(stored);
     if (problem.empty()) return {};
-    if (problem.find("asks for") == std::string::npos)
+    if (problem.find("verlangt") == std::string::npos)
         return "Das gespeicherte Passwort ist beschädigt; kein Passwort kann den "
                "Bildschirmschoner beenden.";
     return "Das gespeicherte Passwort ist zu aufwendig zu prüfen; kein Passwort kann den "

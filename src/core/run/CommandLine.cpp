@@ -203,7 +203,8 @@ RunRequest MakeRunRequest(const CommandLine& cl, const char* xscreensaverWindow)
             r.windowSource = std::string("-window-id ") + id;
         } else if (daemon) {
             r.hostWindow = true;
-            r.windowSource = std::string("XSCREENSAVER_WINDOW=") + xscreensaverWindow;
+            r.windowSource =
+                std::string("XSCREENSAVER_WINDOW=") + ShortenForMessage(xscreensaverWindow);
             if (const auto id = ParseWindowId(xscreensaverWindow))
                 r.window = *id;
             else

@@ -134,22 +134,24 @@ std::string StoredHashProblem(const std::string& stored) {
             break;
         }
     }
-    if (pos == 0) return "the stored password is not an Argon2 hash";
+    if (pos == 0) return "das gespeicherte Passwort ist kein Argon2-Hash";
     unsigned long long version = 0, memKiB = 0, passes = 0, lanes = 0;
     if (!ReadParameter(stored, pos, "v", version) || stored.compare(pos, 1, "$") != 0 ||
         !ReadParameter(stored, ++pos, "m", memKiB) || stored.compare(pos, 1, ",") != 0 ||
         !ReadParameter(stored, ++pos, "t", passes) || stored.compare(pos, 1, ",") != 0 ||
         !ReadParameter(stored, ++pos, "p", lanes) || stored.compare(pos, 1, "$") != 0)
-        return "the stored password hash has no readable parameters";
+        return "der gespeicherte Passwort-Hash hat keine lesbaren Parameter";
     const unsigned long long ownKiB = crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024;
     const unsigned long long ownPasses = crypto_pwhash_OPSLIMIT_INTERACTIVE;
     if (memKiB > ownKiB * kHashCostFactor)
-        return "the stored password hash asks for " + std::to_string(memKiB) +
-               " KiB of memory, more than " + std::to_string(ownKiB * kHashCostFactor);
+        return "der gespeicherte Passwort-Hash verlangt " + std::to_string(memKiB) +
+               " KiB Speicher, mehr als " + std::to_string(ownKiB * kHashCostFactor);
     if (passes > ownPasses * kHashCostFactor)
-        return "the stored password hash asks for " + std::to_string(passes) +
-               " passes, more than " + std::to_string(ownPasses * kHashCostFactor);
-    if (lanes != 1) return "the stored password hash asks for " + std::to_string(lanes) + " lanes";
+        return "der gespeicherte Passwort-Hash verlangt " + std::to_string(passes) +
+               " Durchläufe, mehr als " + std::to_string(ownPasses * kHashCostFactor);
+    if (lanes != 1)
+        return "der gespeicherte Passwort-Hash verlangt " + std::to_string(lanes) +
+               " parallele Bahnen statt einer";
     return {};
 }
 

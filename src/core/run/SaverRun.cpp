@@ -35,6 +35,7 @@ int RunUntilStopped(SaverRun& run, RunHost& host, Saving saving) {
         host.Tell(run.Message());
         return 1;
     }
+    host.Started();
     while (run.Running()) {
         run.Frame(host.Surface());
         host.PumpEvents();

@@ -20,6 +20,9 @@ public:
         return false;
     } // the host ends the run like a stop (a signal, its window gone)
     virtual void Tell(const std::string& text) = 0; // a German warning for the user
+    // The run has started: its windows may show now. A run refused at its start is told
+    // without a saver window shown before the message.
+    virtual void Started() {}
 };
 
 // The saver run: Start fills the table, each Frame steps and draws it, Finish writes it back.

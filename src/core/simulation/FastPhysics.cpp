@@ -526,9 +526,11 @@ void PullOffDiagonalSkewed(const PullJob& job, int i0, int i1, int j0, int j1, d
         s.r3[1] = cubed(ahead, s.xa, s.ya, s.za);
         if (evict) {
             const std::size_t out = c >= L ? c - L : c + W - L;
-            StoreLane7(s.cx, col.x + out);
-            StoreLane7(s.cy, col.y + out);
-            StoreLane7(s.cz, col.z + out);
+            // Lane 7 alone, stored in place (the sums have room before the first block):
+            // one instruction where taking the lane out first takes two.
+            hn::BlendedStore(s.cx, OnlyLane(L - 1), d, col.x + out - (L - 1));
+            hn::BlendedStore(s.cy, OnlyLane(L - 1), d, col.y + out - (L - 1));
+            hn::BlendedStore(s.cz, OnlyLane(L - 1), d, col.z + out - (L - 1));
         }
         s.cx = ShiftUpInto(s.cx, col.x[c]);
         s.cy = ShiftUpInto(s.cy, col.y[c]);
@@ -756,8 +758,10 @@ void FastPhysics::Reserve(int count) {
         std::size_t sums = 0;
         for (int block = fast::kMinBlock; block <= fast::kMaxBlock; block *= 2)
             sums = std::max(sums, static_cast<std::size_t>(cap / block) * fast::BlockStride(block));
-        b.sums = hwy::AllocateAligned<double>(sums + fast::kPageDoubles);
-        void* base = b.sums.get();
+        // A page before the first block, too: the skewed tiles store single lanes of vectors
+        // that begin before a block's sums.
+        b.sums = hwy::AllocateAligned<double>(sums + 2 * fast::kPageDoubles);
+        void* base = b.sums.get() + fast::kPageDoubles;
         std::size_t space = (sums + fast::kPageDoubles) * sizeof(double);
         b.sumBase = static_cast<double*>(
             std::align(fast::kPageDoubles * sizeof(double), sums * sizeof(double), base, space));

@@ -5,17 +5,26 @@
 namespace orvel {
 
 std::string ShortenForMessage(std::string_view text, std::size_t maxChars) {
-    std::size_t chars = 0, cut = text.size();
+    // Control characters are shown as "\xHH": a NUL would end the message where it is printed
+    // as a C string, a line break or an escape sequence would forge lines of the log.
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    std::size_t chars = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue; // inside a character
-        if (chars == maxChars) {
-            cut = i;
-            break;
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c & 0xC0) != 0x80) { // a character starts here
+            if (chars == maxChars) return out + "…";
+            ++chars;
         }
-        ++chars;
+        if (c < 0x20 || c == 0x7F) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        } else {
+            out += static_cast<char>(c);
+        }
     }
-    if (cut == text.size()) return std::string(text);
-    return std::string(text.substr(0, cut)) + "…";
+    return out;
 }
 
 std::string SystemErrorText(int error) {

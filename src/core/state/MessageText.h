@@ -10,7 +10,8 @@ namespace orvel {
 inline constexpr std::size_t kQuoteLimit = 200;
 
 // text cut to at most maxChars characters (UTF-8 code points, never inside one), with "…" in
-// place of what is left out; shorter texts come back unchanged.
+// place of what is left out, and control characters (NUL, line breaks, ESC, ...) written as
+// "\xHH"; shorter texts without them come back unchanged.
 std::string ShortenForMessage(std::string_view text, std::size_t maxChars = kQuoteLimit);
 
 // The German sentence for an errno value; a number the program knows no text for is named as

@@ -44,16 +44,15 @@ std::optional<std::string> QtSaveFileDialog::Ask(const std::string& folder,
     dlg.setFileMode(QFileDialog::AnyFile);
     dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (!native_) dlg.setOption(QFileDialog::DontUseNativeDialog, true);
-    GermanFileList german;
-    dlg.setProxyModel(&german); // Qt's own dialog only: a desktop's dialog words its list itself
+    // The dialog owns it. Qt's own dialog only: a desktop's dialog words its list itself.
+    dlg.setProxyModel(new GermanFileList(&dlg));
     dlg.setNameFilter(QString::fromStdString(filter));
     // Paths are the file system's bytes; its encoding turns them into text and back.
     dlg.setDirectory(QFile::decodeName(QByteArray::fromStdString(folder)));
     if (!fileName.empty()) dlg.selectFile(QFile::decodeName(QByteArray::fromStdString(fileName)));
-    const bool accepted = dlg.exec() == QDialog::Accepted;
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList files = dlg.selectedFiles();
-    dlg.setProxyModel(nullptr);
-    if (!accepted || files.isEmpty()) return std::nullopt;
+    if (files.isEmpty()) return std::nullopt;
     return QFile::encodeName(files.first()).toStdString();
 }
 

@@ -6,6 +6,7 @@
 #include "run/DataFile.h"
 #include "run/SaverRun.h"
 #include "saver/ScreenSet.h"
+#include "state/MessageText.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <functional>
 #include <span>
+#include <sys/un.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -33,9 +35,15 @@ namespace {
 class QtRunHost final : public RunHost {
 public:
     QtRunHost(Services& services, DrawSurface& surface, bool boxes, std::function<void()> hide,
-              std::function<bool()> hostGone, const RunRequest& request)
+              std::function<bool()> hostGone, const RunRequest& request,
+              std::function<void()> show = {})
         : services_(services), surface_(surface), boxes_(boxes), hide_(std::move(hide)),
-          hostGone_(std::move(hostGone)), delay_(request.delayMicroseconds), fps_(request.fps) {}
+          show_(std::move(show)), hostGone_(std::move(hostGone)), delay_(request.delayMicroseconds),
+          fps_(request.fps) {}
+
+    void Started() override {
+        if (show_) show_();
+    }
 
     DrawSurface& Surface() override { return surface_; }
     void PumpEvents() override {
@@ -84,6 +92,7 @@ private:
     DrawSurface& surface_;
     bool boxes_;
     std::function<void()> hide_;
+    std::function<void()> show_;
     std::function<bool()> hostGone_;
     long delay_;
     bool fps_;
@@ -140,7 +149,8 @@ int RunFrames(ModSCR& m, Services& services, QtRunHost host, Saving saving = Sav
     InitContext ctx{services.settings, services.locale, services.paths.RunDefaultDataFile(),
                     [&](const std::string& p) { return services.files.FileExists(p); }};
     ctx.dataFolder = services.paths.dataFolder;
-    ctx.saveTargetProblem = SaveTargetProblem;
+    if (saving == Saving::Save)
+        ctx.saveTargetProblem = SaveTargetProblem; // a copy that never saves draws on
     SaverRun run(m, std::move(ctx));
     if (saving == Saving::DoNotSave) return RunUntilStopped(run, host, saving);
     LiveRun live(run);
@@ -277,6 +287,15 @@ int RunInHostWindow(ModSCR& m, Services& services, const RunRequest& request,
     }
     const std::string socketPath = HandoffSocketPath(instance.Folder());
     const char* display = std::getenv("DISPLAY");
+    // Where no socket can be made (its path would be too long), no owner can take the window:
+    // that is what this copy says, not that the lock is held.
+    if (!haveLock && socketPath.empty()) {
+        const std::string why =
+            "Der Pfad des Sockets \"" + ShortenForMessage(instance.Folder() + "/OrvelBS.sock") +
+            "\" ist zu lang (höchstens " + std::to_string(sizeof(sockaddr_un{}.sun_path) - 1) +
+            " Bytes); das Fenster lässt sich nicht übergeben.";
+        return RunOnItsOwn(m, services, request, why.c_str());
+    }
     for (;;) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         HandoffClient client;
@@ -349,11 +368,12 @@ int RunSaver(ModSCR& m, Services& services, const RunRequest& request, SingleIns
 
     if (request.hostWindow) return RunInHostWindow(m, services, request, instance, haveLock);
 
+    // The windows show once the run has started: a run that cannot start says why first.
     ScreenSet screens(m, services);
-    screens.Show();
     return RunFrames(m, services,
                      QtRunHost(
-                         services, screens, true, [&] { screens.Hide(); }, {}, request));
+                         services, screens, true, [&] { screens.Hide(); }, {}, request,
+                         [&] { screens.Show(); }));
 }
 
 } // namespace orvel

@@ -1,6 +1,6 @@
 #include "platform/RegistrySettings.h"
 
-#include "platform/WinText.h"
+#include "os/WidePath.h"
 
 #include <windows.h>
 
@@ -31,7 +31,7 @@ std::optional<std::string> RegistrySettings::Get(const std::string& key) {
     if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_QUERY_VALUE, k.Out()) !=
         ERROR_SUCCESS)
         return std::nullopt;
-    const std::wstring name = Widen(key);
+    const std::wstring name = os::Widen(key);
     std::vector<BYTE> data(256);
     DWORD type = 0;
     for (;;) {
@@ -56,7 +56,7 @@ std::optional<std::string> RegistrySettings::Get(const std::string& key) {
         // A NUL inside would cut the text short for some readers and not for others: a
         // "Passwort" could read as empty. Such a value is damaged.
         if (text.find(L'\0') != std::wstring::npos) return kUnreadable;
-        return Narrow(text);
+        return os::Narrow(text);
     }
     case REG_DWORD:
         if (data.size() == sizeof(DWORD)) {
@@ -82,7 +82,7 @@ bool RegistrySettings::Set(const std::string& key, const std::string& text) {
     if (RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
                         k.Out(), nullptr) != ERROR_SUCCESS)
         return false;
-    const std::wstring name = Widen(key), value = Widen(text);
+    const std::wstring name = os::Widen(key), value = os::Widen(text);
     const auto bytes = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
     return RegSetValueExW(k.Get(), name.c_str(), 0, REG_SZ,
                           reinterpret_cast<const BYTE*>(value.c_str()), bytes) == ERROR_SUCCESS;

@@ -1,6 +1,6 @@
 #include "platform/WinSystem.h"
 
-#include "platform/WinText.h"
+#include "os/WidePath.h"
 
 #include <windows.h>
 
@@ -80,8 +80,8 @@ bool MayWriteIn(const std::wstring& folder) {
     if (!probe.empty() && probe.back() != L'\\') probe += L'\\';
     probe += L"OrvelBS-" + std::to_wstring(GetCurrentProcessId()) + L".probe";
     const HANDLE h =
-        CreateFileW(FilePathForCalls(Narrow(probe)).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        CreateFileW(os::ToSystemPath(os::Narrow(probe)).c_str(), GENERIC_WRITE, 0, nullptr,
+                    CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     CloseHandle(h);
     return true;
@@ -92,20 +92,11 @@ bool MayWriteIn(const std::wstring& folder) {
 NumberLocale UserNumberLocale() {
     wchar_t sep[8] = {};
     if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, sep, 8) <= 1) return {"."};
-    return {Narrow(sep)};
-}
-
-std::wstring FilePathForCalls(const std::string& path) {
-    std::wstring w = Widen(path);
-    const bool drive = w.size() > 2 && w[1] == L':' && (w[2] == L'\\' || w[2] == L'/');
-    if (!drive || w.size() < MAX_PATH - 12) return w;
-    for (wchar_t& c : w)
-        if (c == L'/') c = L'\\';
-    return L"\\\\?\\" + w;
+    return {os::Narrow(sep)};
 }
 
 bool FolderBelongsToSystem(const std::string& folderUtf8) {
-    const std::wstring folder = Widen(folderUtf8);
+    const std::wstring folder = os::Widen(folderUtf8);
     wchar_t windows[MAX_PATH] = {};
     if (GetSystemWindowsDirectoryW(windows, MAX_PATH) && IsWithin(folder, windows)) return true;
     for (const wchar_t* var : {L"ProgramFiles", L"ProgramFiles(x86)", L"ProgramW6432"})
@@ -115,7 +106,7 @@ bool FolderBelongsToSystem(const std::string& folderUtf8) {
 
 std::string ProgramLocation::RunDefaultDataFile() const {
     if (!folder.empty() && !FolderBelongsToSystem(folder)) return folder + "\\" + baseName + ".dat";
-    CreateDirectoryW(FilePathForCalls(dataFolder).c_str(), nullptr);
+    CreateDirectoryW(os::ToSystemPath(dataFolder).c_str(), nullptr);
     return dataFolder + "\\" + baseName + ".dat";
 }
 
@@ -132,26 +123,26 @@ ProgramLocation ProgramLocation::OfThisProgram() {
     ProgramLocation p;
     const std::size_t slash = path.find_last_of(L"\\/");
     const std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
-    p.folder = Narrow(slash == std::wstring::npos ? std::wstring() : path.substr(0, slash));
+    p.folder = os::Narrow(slash == std::wstring::npos ? std::wstring() : path.substr(0, slash));
     const std::size_t dot = name.find_last_of(L'.');
-    p.baseName = Narrow(dot == std::wstring::npos || dot == 0 ? name : name.substr(0, dot));
+    p.baseName = os::Narrow(dot == std::wstring::npos || dot == 0 ? name : name.substr(0, dot));
     std::wstring local = Environment(L"LOCALAPPDATA");
     if (local.empty()) {
         const std::wstring profile = Environment(L"USERPROFILE");
         if (!profile.empty()) local = profile + L"\\AppData\\Local";
     }
-    if (!local.empty()) p.dataFolder = Narrow(WithoutTrailingSeparators(local)) + "\\OrvelBS";
+    if (!local.empty()) p.dataFolder = os::Narrow(WithoutTrailingSeparators(local)) + "\\OrvelBS";
     return p;
 }
 
 bool FileExists(const std::string& path) {
     if (path.empty()) return false;
-    const DWORD a = GetFileAttributesW(FilePathForCalls(path).c_str());
+    const DWORD a = GetFileAttributesW(os::ToSystemPath(path).c_str());
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 void Warn(const std::string& text, void* owner) {
-    MessageBoxW(static_cast<HWND>(owner), Widen(text).c_str(), L"OrvelBS",
+    MessageBoxW(static_cast<HWND>(owner), os::Widen(text).c_str(), L"OrvelBS",
                 MB_OK | MB_ICONWARNING | MB_TOPMOST | MB_SETFOREGROUND);
 }
 

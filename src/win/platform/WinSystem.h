@@ -29,10 +29,6 @@ bool FolderBelongsToSystem(const std::string& folder);
 // Whether path names an existing file (not a folder); long paths included.
 bool FileExists(const std::string& path);
 
-// A path for the wide file calls: the \\?\ form for an absolute path too long for the plain
-// calls, as given otherwise.
-std::wstring FilePathForCalls(const std::string& path);
-
 // A warning in a message box with the caption "OrvelBS", above every other window.
 void Warn(const std::string& text, void* owner = nullptr);
 

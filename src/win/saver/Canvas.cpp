@@ -1,6 +1,6 @@
 #include "saver/Canvas.h"
 
-#include "platform/WinText.h"
+#include "os/WidePath.h"
 
 #include <cmath>
 
@@ -103,11 +103,11 @@ void WindowSurfaces::DrawLines(std::span<const LineItem> items) {
     for (const Target& t : targets_) RasterDrawLines(t.canvas->View(), items);
 }
 void WindowSurfaces::SetLabels(const std::string& frameCounter, const std::string& extent) {
-    nummer_ = Widen(frameCounter);
-    radius_ = Widen(extent);
+    nummer_ = os::Widen(frameCounter);
+    radius_ = os::Widen(extent);
 }
 void WindowSurfaces::SetRate(const std::string& text) {
-    rate_ = Widen(text);
+    rate_ = os::Widen(text);
 }
 
 void WindowSurfaces::Present() {

@@ -8,6 +8,7 @@
 //   win_helper count CLASS          prints how many top-level windows of that class there are
 //   win_helper children HWND        prints "CLASS WIDTH HEIGHT" of each child window of HWND
 //   win_helper boxtext              prints the texts of the message box titled "OrvelBS"
+//   win_helper monitors             prints "LEFT TOP RIGHT BOTTOM" of each monitor
 //   win_helper hold FILE STOPFILE   holds FILE open without sharing until STOPFILE exists
 // Exit status 2: no window of that class.
 #include <windows.h>
@@ -99,6 +100,18 @@ int HoldFile(const wchar_t* file, const wchar_t* stopFile) {
     return 0;
 }
 
+// The monitors as the program finds them: "LEFT TOP RIGHT BOTTOM" a line each.
+int PrintMonitors() {
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR, HDC, LPRECT r, LPARAM) -> BOOL {
+            std::printf("%ld %ld %ld %ld\n", r->left, r->top, r->right, r->bottom);
+            return TRUE;
+        },
+        0);
+    return 0;
+}
+
 struct Count {
     const wchar_t* cls;
     int n = 0;
@@ -110,6 +123,7 @@ int wmain(int argc, wchar_t** argv) {
     if (argc == 5 && std::wcscmp(argv[1], L"window") == 0)
         return MakeWindow(_wtoi(argv[2]), _wtoi(argv[3]), argv[4]);
     if (argc == 2 && std::wcscmp(argv[1], L"boxtext") == 0) return PrintBoxText();
+    if (argc == 2 && std::wcscmp(argv[1], L"monitors") == 0) return PrintMonitors();
     if (argc == 4 && std::wcscmp(argv[1], L"hold") == 0) return HoldFile(argv[2], argv[3]);
     if (argc == 3 && std::wcscmp(argv[1], L"children") == 0)
         return PrintChildren(reinterpret_cast<HWND>(static_cast<UINT_PTR>(_wtoi64(argv[2]))));
