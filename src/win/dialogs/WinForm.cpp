@@ -1,6 +1,6 @@
 #include "dialogs/WinForm.h"
 
-#include "platform/WinText.h"
+#include "os/WidePath.h"
 
 #include <algorithm>
 
@@ -30,7 +30,7 @@ std::vector<WORD> EmptyTemplate(const std::wstring& caption) {
 // the ones that the table marks long words with are left out (the captions' font fitting
 // makes the words fit their lines instead).
 std::wstring ShownText(const ControlDef& c) {
-    std::wstring text = Widen(c.text);
+    std::wstring text = os::Widen(c.text);
     std::erase(text, wchar_t{0x00AD});
     return text;
 }
@@ -99,7 +99,7 @@ INT_PTR WinForm::Run(HWND owner, HWND centreOver) {
                                       GetModuleHandleW(nullptr), nullptr);
         owner = hiddenOwner;
     }
-    const std::vector<WORD> t = EmptyTemplate(Widen(def_.caption));
+    const std::vector<WORD> t = EmptyTemplate(os::Widen(def_.caption));
     const INT_PTR r = DialogBoxIndirectParamW(GetModuleHandleW(nullptr),
                                               reinterpret_cast<const DLGTEMPLATE*>(t.data()), owner,
                                               Proc, reinterpret_cast<LPARAM>(this));
@@ -139,14 +139,14 @@ std::string WinForm::Text(std::string_view name) const {
     if (!w) return {};
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(w)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(w, text.data(), int(text.size()))));
-    std::string out = Narrow(text);
+    std::string out = os::Narrow(text);
     SecureZeroMemory(text.data(), text.size() * sizeof(wchar_t));
     return out;
 }
 
 void WinForm::SetText(std::string_view name, const std::string& text) {
     if (HWND w = Control(name)) {
-        SetWindowTextW(w, Widen(text).c_str());
+        SetWindowTextW(w, os::Widen(text).c_str());
         // A text the program puts into a box shows from its start.
         SendMessageW(w, EM_SETSEL, 0, 0);
         SendMessageW(w, EM_SCROLLCARET, 0, 0);
@@ -178,7 +178,7 @@ void WinForm::ShowOnDemand(std::string_view name, const std::string& text) {
     HWND w = Control(name);
     const ControlDef* c = def_.Find(name);
     if (!w || !c) return;
-    SetWindowTextW(w, Widen(text).c_str());
+    SetWindowTextW(w, os::Widen(text).c_str());
     ShowWindow(w, text.empty() ? SW_HIDE : SW_SHOWNA);
     FitCaptions();
     const int height = text.empty() ? def_.height : c->rect.bottom() + kFormMarginTwips;

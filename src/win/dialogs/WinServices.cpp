@@ -1,7 +1,7 @@
 #include "dialogs/WinServices.h"
 
+#include "os/WidePath.h"
 #include "platform/WinSystem.h"
-#include "platform/WinText.h"
 
 #include <algorithm>
 #include <commdlg.h>
@@ -28,7 +28,7 @@ MsgButton WinMessageBox::Show(MsgIcon icon, const std::string& text,
     type |= at == 1 ? MB_DEFBUTTON2 : at == 2 ? MB_DEFBUTTON3 : MB_DEFBUTTON1;
     // Without an owner the box must still come up above the program's other windows.
     if (!owner) type |= MB_TASKMODAL | MB_SETFOREGROUND;
-    const int r = MessageBoxW(owner, Widen(text).c_str(), L"OrvelBS", type);
+    const int r = MessageBoxW(owner, os::Widen(text).c_str(), L"OrvelBS", type);
     switch (r) {
     case IDYES:
         return MsgButton::Yes;
@@ -45,7 +45,7 @@ std::optional<std::string> WinSaveDialog::Ask(const std::string& folder,
                                               const std::string& fileName,
                                               const std::string& filter) {
     // "Description\0Pattern\0\0": the pattern is the one in the description's parentheses.
-    std::wstring f = Widen(filter);
+    std::wstring f = os::Widen(filter);
     const auto open = f.find(L'('), close = f.find(L')');
     const std::wstring pattern =
         open != std::wstring::npos && close > open ? f.substr(open + 1, close - open - 1) : L"*.*";
@@ -54,10 +54,10 @@ std::optional<std::string> WinSaveDialog::Ask(const std::string& folder,
     f.push_back(L'\0');
     f.push_back(L'\0');
 
-    std::wstring file = Widen(fileName);
+    std::wstring file = os::Widen(fileName);
     std::replace(file.begin(), file.end(), L'/', L'\\');
     file.resize(std::max<std::size_t>(file.size() + 1, 32768), L'\0');
-    std::wstring dir = Widen(folder);
+    std::wstring dir = os::Widen(folder);
     std::replace(dir.begin(), dir.end(), L'/', L'\\');
 
     OPENFILENAMEW ofn{};
@@ -76,7 +76,7 @@ std::optional<std::string> WinSaveDialog::Ask(const std::string& folder,
         reinterpret_cast<void*>(GetProcAddress(LoadLibraryW(L"comdlg32.dll"), "GetSaveFileNameW")));
     if (!save || !save(&ofn)) return std::nullopt; // cancelled (or failed: nothing chosen)
     file.resize(wcslen(file.c_str()));
-    return Narrow(file);
+    return os::Narrow(file);
 }
 
 bool WinFileSystem::FileExists(const std::string& path) {
@@ -84,7 +84,7 @@ bool WinFileSystem::FileExists(const std::string& path) {
 }
 
 bool WinFileSystem::DeleteFile(const std::string& path) {
-    return DeleteFileW(FilePathForCalls(path).c_str()) != 0;
+    return DeleteFileW(os::ToSystemPath(path).c_str()) != 0;
 }
 
 } // namespace orvel::win

@@ -1,7 +1,7 @@
 #include "dialogs/Dialogs.h"
 
 #include "forms/ViewerForm.h"
-#include "platform/WinText.h"
+#include "os/WidePath.h"
 #include "rendering/Raster.h"
 #include "rendering/ViewerDraw.h"
 #include "saver/Canvas.h"
@@ -38,10 +38,10 @@ struct Viewer {
                                Px(c.rect.height, dpi)};
             canvas.Text(text, box, font, c.style & kRightAligned ? DT_RIGHT : DT_LEFT);
         };
-        label("lblTheta", Widen(f.Find("lblTheta")->text), greek);
-        label("lblTheta2", Widen(shown.thetaLabel), angle);
-        label("lblPhi", Widen(f.Find("lblPhi")->text), greek);
-        label("lblPhi2", Widen(shown.phiLabel), angle);
+        label("lblTheta", os::Widen(f.Find("lblTheta")->text), greek);
+        label("lblTheta2", os::Widen(shown.thetaLabel), angle);
+        label("lblPhi", os::Widen(f.Find("lblPhi")->text), greek);
+        label("lblPhi2", os::Widen(shown.phiLabel), angle);
         InvalidateRect(window, nullptr, FALSE);
     }
 
@@ -132,7 +132,7 @@ bool ShowPositionViewer(ModSCR& m, DialogServices& services, HWND owner) {
     const FormDef& f = forms::frmAnzeige;
     RECT r{0, 0, Px(f.width, v.dpi), Px(f.height, v.dpi)};
     AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
-    HWND w = CreateWindowExW(0, kClass, Widen(f.caption).c_str(), WS_OVERLAPPEDWINDOW,
+    HWND w = CreateWindowExW(0, kClass, os::Widen(f.caption).c_str(), WS_OVERLAPPEDWINDOW,
                              CW_USEDEFAULT, CW_USEDEFAULT, r.right - r.left, r.bottom - r.top,
                              owner, nullptr, GetModuleHandleW(nullptr), &v);
     if (!w) {

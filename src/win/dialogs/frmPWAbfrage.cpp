@@ -1,6 +1,6 @@
 #include "dialogs/Dialogs.h"
 
-#include "platform/WinText.h"
+#include "os/WidePath.h"
 
 namespace orvel::win {
 namespace {
