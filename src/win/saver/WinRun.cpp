@@ -52,13 +52,13 @@ int RunSaver(ModSCR& m, const RunPlace& place, long delayMicroseconds) {
     screens.saveNow = [&] {
         if (m.ObjectCount > 0) finish(); // started: the table is the run's
     };
-    if (!screens.Show()) {
-        Warn("Der Bildschirmschoner konnte kein Fenster öffnen.");
+    // A run refused at its start says why without a saver window shown first.
+    if (!run.Start()) {
+        Warn(run.Message());
         return 1;
     }
-    if (!run.Start()) {
-        screens.Hide();
-        Warn(run.Message());
+    if (!screens.Show()) {
+        Warn("Der Bildschirmschoner konnte kein Fenster öffnen.");
         return 1;
     }
     const bool never = false;
