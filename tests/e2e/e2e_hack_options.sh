@@ -111,9 +111,9 @@ shot turned -theta 90 -phi 30
     e2e_fail "-theta/-phi do not turn the view"
 # -fps: the rate in the bottom-left corner, where nothing shows without it.
 corner() { e2e_pixels white "$1" 0 260 200 40; } # IMAGE: white pixels in the bottom-left 200 x 40
+rate_shown() { e2e_screenshot "$E2E_DIR/rate.png" && [ "$(corner "$E2E_DIR/rate.png")" -gt 30 ]; }
 start_drawn rate-first -fps
-E2E_WAIT_DRAWN=60 e2e_wait_until 60 eval 'e2e_screenshot "$E2E_DIR/rate.png" && [ "$(corner "$E2E_DIR/rate.png")" -gt 30 ]' ||
-    e2e_fail "-fps shows no rate"
+e2e_wait_until 60 rate_shown || e2e_fail "-fps shows no rate"
 stop "$pid" -fps
 [ "$(corner "$E2E_DIR/points.png")" = 0 ] || e2e_fail "a rate shows without -fps"
 # -rotate turns a still cloud from frame to frame; -no-rotate keeps it. The frame number in

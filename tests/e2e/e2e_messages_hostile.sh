@@ -37,14 +37,11 @@ win1=$(e2e_host_window 0 0 320 240) || e2e_fail "no host window"
 win2=$(e2e_host_window 400 0 320 240) || e2e_fail "no second host window"
 XDG_RUNTIME_DIR=$long XSCREENSAVER_WINDOW=$win1 e2e_start "$prog" -root
 first=$E2E_PID
-e2e_still_running "$first" 1 || e2e_fail "long runtime folder: the first copy ended"
+e2e_wait_drawn long-first 0 0 320 240 || e2e_fail "long runtime folder: the first copy does not draw"
 XDG_RUNTIME_DIR=$long XSCREENSAVER_WINDOW=$win2 e2e_start "$prog" -root
 second=$E2E_PID
 err2=$(last_err)
-for ((i = 0; i < 40; i++)); do
-    [ -s "$err2" ] && break
-    sleep 0.05
-done
+e2e_wait_until 30 grep -q "Pfad des Sockets" "$err2"
 grep -q "Pfad des Sockets" "$err2" || e2e_fail "long runtime folder: $(cat "$err2")"
 grep -q "hält die Sperre" "$err2" && e2e_fail "long runtime folder: blames the lock: $(cat "$err2")"
 kill -TERM "$second" "$first"
@@ -56,15 +53,13 @@ e2e_write_settings "Datei=$E2E_DIR/w.dat" "Anzahl=3" \
     'Passwort=$argon2id$v=19$m=65536,t=2,p=4$c29tZXNhbHRzb21lc2FsdA$YWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWE'
 e2e_start "$prog" /s
 saver=$E2E_PID
-e2e_wait_window OrvelBS >/dev/null || e2e_fail "refused hash: no saver window"
+e2e_wait_pid_window "$saver" OrvelBS >/dev/null || e2e_fail "refused hash: no saver window"
+e2e_wait_frames 1 || e2e_fail "refused hash: the saver draws no frame"
 xdotool key b
 e2e_wait_window "Passwort-Abfrage" 10 >/dev/null || e2e_fail "refused hash: no question"
 xdotool type --delay 20 "geheim"
 xdotool key Return
-for ((i = 0; i < 100; i++)); do
-    grep -q "Passwort-Hash" "$(last_err)" && break
-    sleep 0.05
-done
+e2e_wait_until 30 grep -q "Passwort-Hash" "$(last_err)"
 grep -q "der gespeicherte Passwort-Hash verlangt 4 parallele Bahnen" "$(last_err)" ||
     e2e_fail "refused hash: $(cat "$(last_err)")"
 kill -TERM "$saver"
