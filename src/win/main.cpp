@@ -1,4 +1,5 @@
 // OrvelBS.scr: the saver as the Windows host starts it (/s, /c, /c:HWND, /p HWND, /a HWND).
+#include "dialogs/RunDialogs.h"
 #include "os/WidePath.h"
 #include "platform/RegistrySettings.h"
 #include "platform/WinInstance.h"
@@ -65,12 +66,16 @@ int wmain(int argc, wchar_t** argv) {
         const RunPlace runPlace{runSettings, place.locale, place.program};
         return RunSaver(m, runPlace, cl.delayMicroseconds.value_or(0));
     }
-    case Mode::Settings:
-        Warn("Die Einstellungen lassen sich in dieser Version unter Windows noch nicht ändern.");
-        return 0;
+    case Mode::Settings: {
+        // /c:HWND: the host's window, which the dialog opens centred over.
+        const auto host = ReadHostLetterWindow(args);
+        const bool over = host && host->letter == 'c' && host->window;
+        return RunSettingsDialog(
+            m, registry, place.locale, place.program,
+            over ? reinterpret_cast<HWND>(static_cast<std::uintptr_t>(host->window)) : nullptr);
+    }
     case Mode::SetPassword:
-        Warn("Das Passwort lässt sich in dieser Version unter Windows noch nicht setzen.");
-        return 0;
+        return RunPasswordDialog(registry, place.locale, place.program);
     case Mode::None:
         break;
     }

@@ -29,12 +29,14 @@ run_until() {
     ! cmp -s "$obj" "$E2E_DIR/before.dat" || e2e_fail "'$*' ended the run without saving it"
 }
 
-# The dialogs' modes say in German that they come later, and end.
-for args in /c "/c:1234" "-A:1234"; do
-    win_start $args
-    text=$(win_wait_box) || e2e_fail "'$args': no message"
-    echo "$text" | grep -q "in dieser Version" || e2e_fail "'$args': message '$text'"
-    win_close_box
+# The dialogs' modes open their dialogs (a number that names no window: at the designed
+# place), and Escape ends them.
+for case in "/c Einstellungen" "/c:1234 Einstellungen" "-A:1234 Passwort-Eingabe"; do
+    args=${case%% *}
+    win_start "$args"
+    id=$(e2e_wait_window "${case#* }" 30) || e2e_fail "'$args': no dialog ${case#* }"
+    xdotool windowactivate --sync "$id" >/dev/null 2>&1 || xdotool windowfocus --sync "$id"
+    xdotool key Escape
     e2e_wait_exit "$E2E_PID" 30
     [ "$E2E_STATUS" -eq 0 ] || e2e_fail "'$args': exit status $E2E_STATUS"
 done

@@ -65,11 +65,14 @@ win_start /s
 saver=$E2E_PID
 win_wait_saver >/dev/null || e2e_fail "no frame with a password set"
 e2e_gone_question() { ! xdotool search --onlyvisible --name '^Passwort-Abfrage$' >/dev/null 2>&1; }
-# answer TEXT: the unlock question comes up for a key; TEXT and Enter answer it.
+# answer TEXT: the unlock question comes up for a real movement (after a wrong password the
+# keyboard under Wine is with no window of the saver's); TEXT, in place of the text that the
+# question keeps from its last showing, and Enter answer it.
 answer() {
     local id
-    xdotool key x
+    xdotool mousemove 100 100 sleep 0.2 mousemove 400 300
     id=$(e2e_wait_window "Passwort-Abfrage" 20) || e2e_fail "no unlock question"
+    xdotool key Tab Home shift+End
     xdotool type --delay 30 "$1"
     xdotool key Return
     for ((i = 0; i < 80; i++)); do

@@ -8,6 +8,12 @@
 #include <string>
 #include <vector>
 
+// The system's header on Windows names DeleteFileW "DeleteFile" by a macro; FileSystem has a
+// DeleteFile of its own (a file that includes both includes the system's header first).
+#ifdef DeleteFile
+#undef DeleteFile
+#endif
+
 namespace orvel {
 
 enum class MsgIcon { Warning, Question };

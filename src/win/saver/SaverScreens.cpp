@@ -114,6 +114,12 @@ LRESULT CALLBACK SaverScreens::Proc(HWND window, UINT message, WPARAM w, LPARAM 
 LRESULT SaverScreens::Handle(Screen& s, UINT message, WPARAM w, LPARAM l) {
     switch (message) {
     case WM_CHAR: // only keys that produce a character; Alt's come as WM_SYSCHAR
+        // Keys typed after the waking key that still reach this window while the question
+        // comes up belong to the question's box.
+        if (question_.Open()) {
+            question_.Type(static_cast<wchar_t>(w));
+            return 0;
+        }
         Stop();
         return 0;
     case WM_MOUSEMOVE: {

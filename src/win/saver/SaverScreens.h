@@ -1,7 +1,7 @@
 #pragma once
 #include "run/StopRule.h"
 #include "saver/Canvas.h"
-#include "saver/UnlockQuestion.h"
+#include "dialogs/Dialogs.h"
 #include "state/ModSCR.h"
 #include "state/Settings.h"
 
@@ -41,7 +41,7 @@ private:
 
     ModSCR& m_;
     SettingsStore& settings_;
-    UnlockQuestion question_;
+    frmPWAbfrage question_;
     MouseMoveRule mouse_;
     HCURSOR blank_ = nullptr;
     std::vector<std::unique_ptr<Screen>> screens_;

@@ -1,0 +1,76 @@
+#pragma once
+// A modal Win32 dialog laid out from the forms' layout table: every control of the FormDef
+// created at its twips for the dialog's resolution, in tab order, in "MS Sans Serif" 8 pt; the
+// default button is IDOK (Enter), the cancel button IDCANCEL (Escape). A form class derives from
+// it and handles its controls by name.
+#include "forms/FormLayout.h"
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvel::win {
+
+class WinForm {
+public:
+    explicit WinForm(const FormDef& def) : def_(def) {}
+    virtual ~WinForm();
+    WinForm(const WinForm&) = delete;
+    WinForm& operator=(const WinForm&) = delete;
+
+    // Shows the dialog modally over owner (none: no owner, no task-bar button either) and
+    // returns the code it ended with. centreOver: a window the dialog opens centred on, instead
+    // of the form's designed place on its screen.
+    INT_PTR Run(HWND owner, HWND centreOver = nullptr);
+    void End(INT_PTR code);
+    HWND Window() const { return dialog_; }
+
+    HWND Control(std::string_view name) const;
+    std::string Text(std::string_view name) const;
+    void SetText(std::string_view name, const std::string& text);
+    bool Checked(std::string_view name) const;
+    void SetChecked(std::string_view name, bool checked);
+    void Enable(std::string_view name, bool enabled);
+    void Focus(std::string_view name);
+    // A control shown on demand: shown with text (the form growing to hold it) or hidden.
+    void ShowOnDemand(std::string_view name, const std::string& text);
+    double Dpi() const { return dpi_; }
+
+protected:
+    virtual void OnInit() {}
+    // A click of a button or check box (IDOK and IDCANCEL come as their controls' names).
+    virtual void OnClick(std::string_view /*control*/) {}
+    // Escape (no cancel button) and the close box; by default both end the dialog with IDCANCEL.
+    virtual void OnEscape() { End(IDCANCEL); }
+    virtual void OnCloseBox() { End(IDCANCEL); }
+    // Any other message; true when handled, with result set.
+    virtual bool OnMessage(UINT /*message*/, WPARAM, LPARAM, INT_PTR& /*result*/) { return false; }
+
+private:
+    static INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM w, LPARAM l);
+    void Build();
+    void FitCaptions();
+    void Place();
+    int IdOf(std::string_view name) const;
+    const ControlDef* ControlOf(int id) const;
+
+    const FormDef& def_;
+    HWND dialog_ = nullptr;
+    HWND centreOver_ = nullptr;
+    HFONT font_ = nullptr;
+    double dpi_ = 96;
+    int clientHeight_ = 0;
+};
+
+// Pixels of twips at the resolution.
+inline int Px(int twips, double dpi) {
+    return TwipsToPixels(twips, dpi);
+}
+
+// The resolution of the window's monitor (96 when the system says nothing).
+double WindowDpi(HWND window);
+
+} // namespace orvel::win

@@ -1,0 +1,83 @@
+#include "dialogs/Dialogs.h"
+
+#include "forms/ObjectFileChoice.h"
+
+namespace orvel::win {
+
+std::string DialogServices::ChooserFolder() const {
+    return FolderBelongsToSystem(program.folder) ? program.dataFolder : program.folder;
+}
+
+frmOptionen::frmOptionen(ModSCR& m, DialogServices& services)
+    : WinForm(forms::frmOptionen), m_(m), services_(services),
+      form_(services.settings, services.locale) {}
+
+void frmOptionen::ShowForm() {
+    for (const SettingsField& f : SettingsFields()) {
+        if (f.kind == FieldKind::Check)
+            SetChecked(f.control, form_.Checked(f.control));
+        else if (Text(f.control) != form_.Text(f.control))
+            SetText(f.control, form_.Text(f.control));
+        Enable(f.control, form_.Enabled(f.control));
+    }
+}
+
+void frmOptionen::TakeForm() {
+    for (const SettingsField& f : SettingsFields()) {
+        if (f.kind == FieldKind::Check)
+            form_.SetChecked(f.control, Checked(f.control));
+        else
+            form_.SetText(f.control, Text(f.control));
+    }
+}
+
+void frmOptionen::OnInit() {
+    services_.messages.owner = Window();
+    services_.saveDialog.owner = Window();
+    form_.Load(m_);
+    form_.Activate(m_);
+    ShowForm();
+}
+
+void frmOptionen::OnClick(std::string_view control) {
+    TakeForm();
+    if (control == "cmdOK") {
+        const SettingsForm::Outcome r = form_.Ok(services_.messages);
+        if (r.done) End(IDOK);
+        if (!r.focus.empty()) Focus(r.focus);
+    } else if (control == "cmdAbbrechen") {
+        End(IDCANCEL);
+    } else if (control == "cmdDatei") {
+        FormServices forms = services_.Forms();
+        const std::string folder = services_.ChooserFolder();
+        ChooseObjectFile(forms, folder, folder + "\\OrvelBS.dat");
+    } else if (control == "cmdAnzeigen") {
+        const SettingsForm::Outcome r = form_.PrepareViewer(m_, services_.messages);
+        if (!r.focus.empty()) Focus(r.focus);
+        // The viewer may have turned the view; when it did not open, the boxes stay as typed.
+        if (r.done && ShowPositionViewer(m_, services_, Window())) form_.Activate(m_);
+    }
+    ShowForm();
+}
+
+frmPWEingabe::frmPWEingabe(DialogServices& services)
+    : WinForm(forms::frmPWEingabe), services_(services) {}
+
+void frmPWEingabe::OnClick(std::string_view control) {
+    if (control == "cmdAbbrechen") {
+        End(IDCANCEL);
+        return;
+    }
+    if (control != "cmdOK") return;
+    services_.messages.owner = Window();
+    std::string neu = Text("txtNeu"), confirmation = Text("txtBestätigung");
+    const bool stored = StoreNewPassword(services_.settings, services_.messages, neu, confirmation);
+    SecureZeroMemory(neu.data(), neu.size());
+    SecureZeroMemory(confirmation.data(), confirmation.size());
+    if (!stored) return;
+    SetText("txtNeu", "");
+    SetText("txtBestätigung", "");
+    End(IDOK);
+}
+
+} // namespace orvel::win
