@@ -41,7 +41,7 @@ HOST=$(e2e_host_window 0 0 320 240) || e2e_fail "the helper made no window"
 # shellcheck disable=SC2086 # the entry's argument text is split like the daemon's command line
 XSCREENSAVER_WINDOW=$HOST e2e_start "$BIN" $ARG
 SAVER=$E2E_PID
-e2e_still_running "$SAVER" 1 || e2e_fail "the entry's command \"$ARG\" did not run the saver"
+e2e_wait_drawn hack 0 0 320 240 || e2e_fail "the entry's command \"$ARG\" did not run the saver"
 kill -TERM "$SAVER"
 e2e_wait_exit "$SAVER" 20
 [ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS"

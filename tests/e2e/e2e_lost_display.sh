@@ -31,12 +31,13 @@ for case in run question; do
     e2e_start "$prog" /s
     saver=$E2E_PID
     err="$E2E_DIR/run$((${#E2E_PIDS[@]} - 1)).err"
-    e2e_wait_window OrvelBS >/dev/null || e2e_fail "$case: no saver window"
+    e2e_wait_pid_window "$saver" OrvelBS >/dev/null || e2e_fail "$case: no saver window"
+    e2e_wait_frames 1 || e2e_fail "$case: the saver draws no frame"
     if [ "$case" = question ]; then
         xdotool key b
-        e2e_wait_window "Passwort-Abfrage" 10 >/dev/null || e2e_fail "no unlock question"
+        e2e_wait_window "Passwort-Abfrage" 30 >/dev/null || e2e_fail "no unlock question"
     fi
-    e2e_still_running "$saver" 1 || e2e_fail "$case: the saver ended early"
+    kill -0 "$saver" 2>/dev/null || e2e_fail "$case: the saver ended early"
     kill_server
     e2e_wait_exit "$saver" 20
     [ "$E2E_STATUS" = 0 ] || e2e_fail "$case: status $E2E_STATUS after the server went"

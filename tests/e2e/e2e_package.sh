@@ -117,9 +117,8 @@ HOST=$(e2e_host_window 0 0 320 240) || e2e_fail "the helper made no window"
 # shellcheck disable=SC2086 # the entry's argument text is split like a host's command line
 XSCREENSAVER_WINDOW=$HOST e2e_start "$HACK" $ARG
 SAVER=$E2E_PID
-e2e_still_running "$SAVER" 1 || e2e_fail "the installed program did not run in the host window"
-e2e_screenshot "$E2E_DIR/hack.png"
-[ "$(e2e_pixel_count "$E2E_DIR/hack.png" 255 255 255)" -gt 0 ] ||
+e2e_wait_drawn hack 0 0 320 240 || e2e_fail "the installed program did not run in the host window"
+[ "$(e2e_pixels white "$E2E_DIR/hack.png" 0 0 320 240)" -gt 0 ] ||
     e2e_fail "nothing white drawn in the host window"
 kill -TERM "$SAVER"
 e2e_wait_exit "$SAVER" 20
