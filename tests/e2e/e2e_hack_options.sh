@@ -29,6 +29,7 @@ start_drawn() {
 # stop PID WHAT: SIGTERM to a run that must still be going; it ends with 0.
 stop() {
     kill -0 "$1" 2>/dev/null || e2e_fail "'$2' ended early: $(cat "$E2E_DIR/run$((${#E2E_PIDS[@]} - 1)).err")"
+    stopped_ms=$(e2e_now_ms)
     kill -TERM "$1"
     e2e_wait_exit "$1" 60
     [ "$E2E_STATUS" = 0 ] || e2e_fail "'$2': exit status $E2E_STATUS"
@@ -77,11 +78,15 @@ pair; run_for 1 -mass 5e25
 records "rows[0][0] > -1e9 and rows[1][0] < 1e9" "-mass 5e25"
 pair; run_for 1 -mass 5e25 -timestep 0
 records "rows[0][0] == -1e9 and rows[1][0] == 1e9" "-timestep 0"
-# -delay paces: with 0.25 s a frame, 1.5 s hold a handful of frames (body 0 moves 1 m each).
+# -delay paces: with 0.25 s a frame, the run steps at most once per 0.25 s from its start to
+# the signal, whenever a busy machine lets the test see its first frame (body 0 moves 1 m
+# each step; the frame under way when the signal comes may finish).
 printf '0 0 0 1000 0 0\n1e9 0 0 0 0 0\n' | e2e_write_objects "$DATA"
 e2e_write_settings "Datei=$DATA" "Masse=0" "Zeit=0.001" "rotieren=False" "Linien=False"
+started_ms=$(e2e_now_ms)
 run_for 1.5 -delay 250000
-records "1 <= round(rows[0][0]) <= 12" "-delay 250000"
+most=$(((stopped_ms - started_ms) / 250 + 2))
+records "1 <= round(rows[0][0]) <= $most" "-delay 250000 (at most $most steps)"
 
 # What the window shows: lit pixels outside the labels' corner of the 400 x 300 window.
 lit() { e2e_lit_pixels "$1" 0 0 400 300; }
