@@ -3,6 +3,7 @@
 #include "os/Processors.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace orvel {
 
@@ -19,10 +20,10 @@ WorkerPool::WorkerPool(int threads) {
 
 WorkerPool::~WorkerPool() {
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(lock_);
         stop_ = true;
     }
-    wake_.notify_all();
+    lock_.NotifyAll(kWake);
     for (auto& t : threads_) t.join();
 }
 
@@ -30,27 +31,27 @@ void WorkerPool::Run(int workers, Task task, void* context) {
     workers = std::clamp(workers, 1, Size());
     if (workers > 1) {
         {
-            std::lock_guard lock(mutex_);
+            std::lock_guard lock(lock_);
             task_ = task;
             context_ = context;
             workers_ = workers;
             pending_ = workers - 1;
             ++generation_;
         }
-        wake_.notify_all();
+        lock_.NotifyAll(kWake);
     }
     task(context, 0);
     if (workers > 1) {
-        std::unique_lock lock(mutex_);
-        done_.wait(lock, [this] { return pending_ == 0; });
+        std::lock_guard lock(lock_);
+        while (pending_ != 0) lock_.Wait(kDone);
     }
 }
 
 void WorkerPool::WorkerLoop(int worker) {
     std::uint64_t seen = 0;
-    std::unique_lock lock(mutex_);
+    std::unique_lock lock(lock_);
     for (;;) {
-        wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+        while (!stop_ && generation_ == seen) lock_.Wait(kWake);
         if (stop_) return;
         seen = generation_;
         if (worker >= workers_) continue; // not needed for this job
@@ -59,7 +60,7 @@ void WorkerPool::WorkerLoop(int worker) {
         lock.unlock();
         task(context, worker);
         lock.lock();
-        if (--pending_ == 0) done_.notify_one();
+        if (--pending_ == 0) lock_.NotifyOne(kDone);
     }
 }
 

@@ -1,15 +1,15 @@
 #pragma once
-#include <condition_variable>
+#include "os/WaitLock.h"
+
 #include <cstdint>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 namespace orvel {
 
 // A fixed set of threads that live as long as the pool. Between jobs they sleep on a
-// condition variable, so a paused run loop costs no CPU. The calling thread takes part in
-// every job as worker 0.
+// condition variable (os::WaitLock), so a paused run loop costs no CPU. The calling thread
+// takes part in every job as worker 0.
 class WorkerPool {
 public:
     using Task = void (*)(void* context, int worker);
@@ -36,9 +36,9 @@ public:
 private:
     void WorkerLoop(int worker);
 
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable done_;
+    static constexpr int kWake = 0; // condition of lock_: a new job, or the stop
+    static constexpr int kDone = 1; // condition of lock_: a job's last helper is done
+    os::WaitLock lock_;
     std::uint64_t generation_ = 0; // counts jobs; a worker runs each job once
     int workers_ = 0;              // of the current job
     int pending_ = 0;              // helper threads of the current job still running
