@@ -75,6 +75,8 @@ run_in_host "$HOST"
 look hack 100 80 480 360
 # The daemon makes its window larger: the drawing follows.
 xdotool windowsize "$HOST" 800 600
+# Until a frame of the new size comes, the window holds the last one of the old size.
+e2e_wait_drawn grown 580 80 320 600 || e2e_fail "no frame of the new size"
 look resized 100 80 800 600
 stop_and_check_saved "$inode"
 
