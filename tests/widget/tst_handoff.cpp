@@ -59,7 +59,7 @@ class tst_handoff : public QObject {
     static std::string Answer(int fd, bool& closed) {
         std::string got;
         closed = false;
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor( // what came until it went quiet is the answer
             [&] {
                 pollfd p{fd, POLLIN, 0};
                 if (::poll(&p, 1, 0) <= 0) return false;

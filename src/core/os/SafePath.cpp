@@ -52,6 +52,27 @@ bool MayFollow(const struct stat& link, const struct stat& folder) {
     return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
 }
 
+// Splices the target of the link `name` in `folder` in front of the names still to walk; an
+// absolute target restarts the walk at "/" (`restarted`). Returns 0 or the errno that ends it.
+int FollowLink(UniqueFd& folder, const std::string& name, const struct stat& link, int flags,
+               int& links, std::deque<std::string>& names, bool& restarted) {
+    restarted = false;
+    if (++links > kMaxLinks) return ELOOP;
+    std::string target;
+    if (!ReadLinkAt(folder.Get(), name, static_cast<std::size_t>(link.st_size), target))
+        return errno;
+    if (target.empty()) return ENOENT;
+    if (target[0] == '/') {
+        UniqueFd root(::open("/", flags));
+        if (!root.Valid()) return errno;
+        folder = std::move(root);
+        restarted = true;
+    }
+    const std::vector<std::string> more = Names(target);
+    names.insert(names.begin(), more.begin(), more.end());
+    return 0;
+}
+
 } // namespace
 
 void UniqueFd::Reset(int fd) {
@@ -97,18 +118,9 @@ ResolvedPath ResolvePath(const std::string& path) {
                 r.status = ResolvedPath::Status::UnsafeLink;
                 return r;
             }
-            if (++links > kMaxLinks) return fail(ELOOP);
-            std::string target;
-            if (!ReadLinkAt(cur.Get(), name, static_cast<std::size_t>(st.st_size), target))
-                return fail(errno);
-            if (target.empty()) return fail(ENOENT);
-            if (target[0] == '/') {
-                UniqueFd root(::open("/", walk));
-                if (!root.Valid()) return fail(errno);
-                cur = std::move(root);
-            }
-            const std::vector<std::string> more = Names(target);
-            names.insert(names.begin(), more.begin(), more.end());
+            bool restarted = false;
+            if (const int e = FollowLink(cur, name, st, walk, links, names, restarted))
+                return fail(e);
             if (names.empty()) return fail(EISDIR); // a link to "/"
             continue;
         } else if (last) {
@@ -254,19 +266,10 @@ TrustedFolder OpenTrustedFolder(const std::string& path, bool create) {
                 std::vector<std::string> at = reached;
                 at.push_back(name);
                 if (!OwnerTrusted(st.st_uid)) return untrusted(Joined(at));
-                if (++links > kMaxLinks) return fail(ELOOP);
-                std::string target;
-                if (!ReadLinkAt(cur.Get(), name, static_cast<std::size_t>(st.st_size), target))
-                    return fail(errno);
-                if (target.empty()) return fail(ENOENT);
-                if (target[0] == '/') {
-                    UniqueFd root(::open("/", walk));
-                    if (!root.Valid()) return fail(errno);
-                    cur = std::move(root);
-                    reached.clear();
-                }
-                const std::vector<std::string> more = Names(target);
-                names.insert(names.begin(), more.begin(), more.end());
+                bool restarted = false;
+                if (const int e = FollowLink(cur, name, st, walk, links, names, restarted))
+                    return fail(e);
+                if (restarted) reached.clear();
                 continue;
             }
             if (!S_ISDIR(st.st_mode)) return fail(ENOTDIR);
