@@ -437,11 +437,11 @@ HWY_INLINE void StoreLane7(V v, double* at) {
 // The state of a skewed tile: step t = g·W + c pairs, in lane l, row l of group g - (c < l)
 // with column c-l (mod W). Lane c moves on to its row of group g at step c of group g.
 struct Skew {
-    V x, y, z;    // the rows' positions at step t
+    V xa, ya, za; // the rows' positions at step t + kSkewAhead
     V ax, ay, az; // their sums
     V cx, cy, cz; // the column sums, lane l that of column c-l
-    V xa, ya, za; // the rows' positions at step t + kSkewAhead
-    V r3[2];      // the r³ of steps t and t+1
+    // The r³ and the numerators (the differences times mg) of steps t and t+1.
+    V r3[2], nx[2], ny[2], nz[2];
 };
 
 // The r³ of a step are computed two steps before its terms, so that its square root is in
@@ -474,7 +474,9 @@ void PullOffDiagonalSkewed(const PullJob& job, int i0, int i1, int j0, int j1, d
     static_assert(hn::MaxLanes(D()) == L && kSkewAhead == 2);
     const V mg = hn::Set(d, job.mg);
     const V zero = hn::Zero(d);
-    const std::size_t W = static_cast<std::size_t>(j1 - j0);
+    // An even number of columns, so that every step of a group has the parity of its column:
+    // an odd block takes the padding object after it as one more column (its pairs add +0).
+    const std::size_t W = static_cast<std::size_t>(j1 - j0 + ((j1 - j0) & 1));
     const std::size_t G = (static_cast<std::size_t>(i1 - i0) + L - 1) / L;
     const Sums row = BlockSums(job.sums, job.block, i0 / job.block);
     const Sums col = BlockSums(job.sums, job.block, j0 / job.block);
@@ -498,32 +500,39 @@ void PullOffDiagonalSkewed(const PullJob& job, int i0, int i1, int j0, int j1, d
     std::copy_n(job.z + i0, G * L, z);
 
     Skew s;
-    s.x = s.xa = hn::Load(d, x);
-    s.y = s.ya = hn::Load(d, y);
-    s.z = s.za = hn::Load(d, z);
+    s.xa = hn::Load(d, x);
+    s.ya = hn::Load(d, y);
+    s.za = hn::Load(d, z);
     s.ax = hn::Load(d, row.x);
     s.ay = hn::Load(d, row.y);
     s.az = hn::Load(d, row.z);
     s.cx = s.cy = s.cz = zero;
-    auto cubed = [&](std::size_t c, V rx, V ry, V rz) HWY_ATTR __attribute__((always_inline)) {
-        return CubedDistance(hn::Sub(hn::LoadU(d, px + W - 1 - c), rx),
-                             hn::Sub(hn::LoadU(d, py + W - 1 - c), ry),
-                             hn::Sub(hn::LoadU(d, pz + W - 1 - c), rz));
+    // The r³ and the numerators of step c's pairs, into slot k; the differences are those
+    // that the step's own lanes would take, as the rows' positions ahead are the step's.
+    auto reach = [&](std::size_t k, std::size_t c) HWY_ATTR __attribute__((always_inline)) {
+        const V dx = hn::Sub(hn::LoadU(d, px + W - 1 - c), s.xa);
+        const V dy = hn::Sub(hn::LoadU(d, py + W - 1 - c), s.ya);
+        const V dz = hn::Sub(hn::LoadU(d, pz + W - 1 - c), s.za);
+        s.r3[k] = CubedDistance(dx, dy, dz);
+        s.nx[k] = hn::Mul(dx, mg);
+        s.ny[k] = hn::Mul(dy, mg);
+        s.nz[k] = hn::Mul(dz, mg);
     };
-    s.r3[0] = cubed(0, s.xa, s.ya, s.za);
-    s.r3[1] = cubed(1, s.xa, s.ya, s.za);
+    reach(0, 0);
+    reach(1, 1);
     // Step c of group g. ahead: the column of step t+2 (whose rows' lane aheadLane moves
     // on first, unless it is L); evict: lane 7's column is done with its group; valid:
     // the lanes whose pairs are real.
-    auto step = [&](std::size_t c, std::size_t ahead, std::size_t aheadLane, std::size_t aheadGroup,
+    auto step = [&](auto parity, std::size_t c, std::size_t ahead, std::size_t aheadLane, std::size_t aheadGroup,
                     bool evict, hn::Mask<D> valid) HWY_ATTR __attribute__((always_inline)) {
         if (aheadLane < L) {
             const std::size_t next = aheadGroup * L;
             MoveOn(OnlyLane(aheadLane), x + next, y + next, z + next, s.xa, s.ya, s.za);
         }
-        const V r3 = s.r3[0];
-        s.r3[0] = s.r3[1];
-        s.r3[1] = cubed(ahead, s.xa, s.ya, s.za);
+        // Step t+2 has the slot of step t: it is refilled as soon as it is read.
+        constexpr int P = decltype(parity)::value;
+        const V r3 = s.r3[P], nx = s.nx[P], ny = s.ny[P], nz = s.nz[P];
+        reach(P, ahead);
         if (evict) {
             const std::size_t out = c >= L ? c - L : c + W - L;
             // Lane 7 alone, stored in place (the sums have room before the first block):
@@ -535,13 +544,11 @@ void PullOffDiagonalSkewed(const PullJob& job, int i0, int i1, int j0, int j1, d
         s.cx = ShiftUpInto(s.cx, col.x[c]);
         s.cy = ShiftUpInto(s.cy, col.y[c]);
         s.cz = ShiftUpInto(s.cz, col.z[c]);
-        const V dx = hn::Sub(hn::LoadU(d, px + W - 1 - c), s.x);
-        const V dy = hn::Sub(hn::LoadU(d, py + W - 1 - c), s.y);
-        const V dz = hn::Sub(hn::LoadU(d, pz + W - 1 - c), s.z);
-        const auto pulls = hn::And(hn::Gt(r3, zero), valid);
-        const V tx = hn::IfThenElseZero(pulls, hn::Div(hn::Mul(dx, mg), r3));
-        const V ty = hn::IfThenElseZero(pulls, hn::Div(hn::Mul(dy, mg), r3));
-        const V tz = hn::IfThenElseZero(pulls, hn::Div(hn::Mul(dz, mg), r3));
+        // Not greater than 0 (zero, or not a number), or no real pair: the term is +0.
+        const __mmask8 pulls = _mm512_mask_cmp_pd_mask(valid.raw, r3.raw, zero.raw, _CMP_GT_OQ);
+        const V tx{_mm512_maskz_div_pd(pulls, nx.raw, r3.raw)};
+        const V ty{_mm512_maskz_div_pd(pulls, ny.raw, r3.raw)};
+        const V tz{_mm512_maskz_div_pd(pulls, nz.raw, r3.raw)};
         s.ax = hn::Add(s.ax, tx);
         s.ay = hn::Add(s.ay, ty);
         s.az = hn::Add(s.az, tz);
@@ -550,11 +557,12 @@ void PullOffDiagonalSkewed(const PullJob& job, int i0, int i1, int j0, int j1, d
         s.cz = hn::Sub(s.cz, tz);
     };
     const auto all = hn::FirstN(d, L);
+    const std::integral_constant<int, 0> even;
+    const std::integral_constant<int, 1> odd;
     for (std::size_t g = 0;; ++g) {
         // Lane c finishes its row of group g-1 at step c and starts that of group g. Lanes
         // above c have not begun in the first group; those up to c are done after the last.
-        for (std::size_t c = 0; c < L; ++c) {
-            if (g == G && c == L - 1) break;
+        auto head = [&](auto parity, std::size_t c) HWY_ATTR __attribute__((always_inline)) {
             if (g > 0) {
                 const auto lane = OnlyLane(c);
                 const std::size_t done = (g - 1) * L;
@@ -563,7 +571,6 @@ void PullOffDiagonalSkewed(const PullJob& job, int i0, int i1, int j0, int j1, d
                 hn::BlendedStore(s.az, lane, d, row.z + done);
                 if (g < G) {
                     const std::size_t next = g * L;
-                    MoveOn(lane, x + next, y + next, z + next, s.x, s.y, s.z);
                     MoveOn(lane, row.x + next, row.y + next, row.z + next, s.ax, s.ay, s.az);
                 }
             }
@@ -571,15 +578,22 @@ void PullOffDiagonalSkewed(const PullJob& job, int i0, int i1, int j0, int j1, d
             const auto valid = g == 0   ? hn::FirstN(d, c + 1)
                                : g == G ? hn::Not(hn::FirstN(d, c + 1))
                                         : all;
-            step(c, c + kSkewAhead, aheadMoves ? c + kSkewAhead : L, g, g > 0, valid);
+            step(parity, c, c + kSkewAhead, aheadMoves ? c + kSkewAhead : L, g, g > 0, valid);
+        };
+        for (std::size_t c = 0; c < L; c += 2) {
+            head(even, c);
+            if (g == G && c + 1 == L - 1) break;
+            head(odd, c + 1);
         }
         if (g == G) break;
-        for (std::size_t c = L; c + kSkewAhead < W; ++c) step(c, c + kSkewAhead, L, g, true, all);
-        // The last two steps reach into the next group.
-        for (std::size_t c = W - kSkewAhead; c < W; ++c) {
-            const std::size_t ahead = c + kSkewAhead - W;
-            step(c, ahead, g + 1 < G ? ahead : L, g + 1, true, all);
+        for (std::size_t c = L; c + kSkewAhead < W; c += 2) {
+            step(even, c, c + kSkewAhead, L, g, true, all);
+            step(odd, c + 1, c + 1 + kSkewAhead, L, g, true, all);
         }
+        // The last two steps reach into the next group.
+        const bool more = g + 1 < G;
+        step(even, W - 2, 0, more ? 0 : L, g + 1, true, all);
+        step(odd, W - 1, 1, more ? 1 : L, g + 1, true, all);
     }
     StoreLane7(s.cx, col.x + W - 1);
     StoreLane7(s.cy, col.y + W - 1);
@@ -930,6 +944,11 @@ void FastPhysics::Pass(const ModSCR& m, ModSCR* update) {
         b.y[i] = o.Y;
         b.z[i] = o.Z;
     }
+    // The padding up to the next whole block at NaN again, should an earlier pass have
+    // taken more objects: the tiles pair padding rows and columns with real ones.
+    const int padded = std::min(fast::RoundUp(n, fast::kMaxBlock), b.capacity);
+    for (double* p : {b.x, b.y, b.z})
+        std::fill(p + n, p + padded, std::numeric_limits<double>::quiet_NaN());
     const PullPath path = PathFor(n);
     const auto start = std::chrono::steady_clock::now();
     if (path == PullPath::Symmetric)
