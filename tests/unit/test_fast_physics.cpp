@@ -210,6 +210,27 @@ TEST(FastPhysics, ShippedEngineSwitchingPathsStaysBitForBit) {
     EXPECT_TRUE(ordered && symmetric) << "both paths ran";
 }
 
+// The tiles pair the rows of the last block with padding columns past the table: after a
+// pass over a larger table those must not keep the objects that stood there.
+TEST(FastPhysics, SmallerTableAfterALargerOneStaysBitForBit) {
+    TargetGuard guard;
+    for (std::int64_t target : FastKernelTargets()) {
+        ForceFastKernelTarget(target);
+        for (int threads : {1, 0}) {
+            FastPhysics fast(threads, PullPath::Symmetric);
+            ModSCR larger = MakeCloud(Cloud::Plain, 1000, 5);
+            StepPhysics(larger, fast);
+            ModSCR literal = MakeCloud(Cloud::Plain, 991, 6);
+            ModSCR m = literal;
+            LiteralPhysics reference;
+            StepPhysics(literal, reference);
+            StepPhysics(m, fast);
+            EXPECT_TRUE(SameBits(m, literal)) << FastKernelTargetName() << " x" << fast.Threads()
+                                              << ": " << FirstDifference(m, literal);
+        }
+    }
+}
+
 // The summed pulls themselves, NaNs included: a sum that goes NaN must carry the literal
 // loop's sign and payload (the symmetric pass takes a term from the partner's sum, and a
 // negated NaN would come out with the other sign). Terms become NaN from ∞/∞ (a body at

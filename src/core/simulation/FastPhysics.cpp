@@ -20,9 +20,12 @@ struct PullJob {
     double* az;
     int count; // partners j = 0 .. count-1
     double mg; // Mass * GravConst
-    // The symmetric pass keeps its sums by block (see BlockSums).
+    // The symmetric pass keeps its sums by block (see BlockSums), or on one thread by
+    // component (see SumsOf).
     int block; // objects per block
     double* sums;
+    std::size_t blockStride = 0;     // from one block's sums to the next's
+    std::size_t componentStride = 0; // from a block's x sums to its y sums and z sums
 };
 
 // One block's summed pulls: object k of the block at x[k], y[k], z[k].
@@ -48,6 +51,11 @@ inline std::size_t BlockStride(int block) {
 inline Sums BlockSums(double* sums, int block, int k) {
     double* const p = sums + static_cast<std::size_t>(k) * BlockStride(block);
     return {p, p + block, p + 2 * block};
+}
+// Block k's sums in the job's layout.
+inline Sums SumsOf(const PullJob& job, int k) {
+    double* const p = job.sums + static_cast<std::size_t>(k) * job.blockStride;
+    return {p, p + job.componentStride, p + 2 * job.componentStride};
 }
 
 // Objects per block of the symmetric pass: its tiles pair one block of rows with one block
@@ -352,8 +360,8 @@ void PullOffDiagonal(const PullJob& job, int i0, int i1, int j0, int j1, double*
     const V mg = hn::Set(D(), job.mg);
     const std::size_t width = static_cast<std::size_t>(j1 - j0);
     const std::size_t quads = kQuadColumns ? width / 4 * 4 : 0;
-    const Sums row = BlockSums(job.sums, job.block, i0 / job.block);
-    const Sums col = BlockSums(job.sums, job.block, j0 / job.block);
+    const Sums row = SumsOf(job, i0 / job.block);
+    const Sums col = SumsOf(job, j0 / job.block);
     const std::size_t j = static_cast<std::size_t>(j0);
     const double* pending = nullptr;
     std::size_t group = 0;
@@ -478,8 +486,8 @@ void PullOffDiagonalSkewed(const PullJob& job, int i0, int i1, int j0, int j1, d
     // an odd block takes the padding object after it as one more column (its pairs add +0).
     const std::size_t W = static_cast<std::size_t>(j1 - j0 + ((j1 - j0) & 1));
     const std::size_t G = (static_cast<std::size_t>(i1 - i0) + L - 1) / L;
-    const Sums row = BlockSums(job.sums, job.block, i0 / job.block);
-    const Sums col = BlockSums(job.sums, job.block, j0 / job.block);
+    const Sums row = SumsOf(job, i0 / job.block);
+    const Sums col = SumsOf(job, j0 / job.block);
     // The columns' positions backwards and wrapped round, so that one load gives lane l
     // column c-l (mod W): lane l of px + W-1-c.
     double* const px = scratch + kCopyOffset;
@@ -523,8 +531,9 @@ void PullOffDiagonalSkewed(const PullJob& job, int i0, int i1, int j0, int j1, d
     // Step c of group g. ahead: the column of step t+2 (whose rows' lane aheadLane moves
     // on first, unless it is L); evict: lane 7's column is done with its group; valid:
     // the lanes whose pairs are real.
-    auto step = [&](auto parity, std::size_t c, std::size_t ahead, std::size_t aheadLane, std::size_t aheadGroup,
-                    bool evict, hn::Mask<D> valid) HWY_ATTR __attribute__((always_inline)) {
+    auto step = [&](auto parity, std::size_t c, std::size_t ahead, std::size_t aheadLane,
+                    std::size_t aheadGroup, bool evict, hn::Mask<D> valid) HWY_ATTR
+        __attribute__((always_inline)) {
         if (aheadLane < L) {
             const std::size_t next = aheadGroup * L;
             MoveOn(OnlyLane(aheadLane), x + next, y + next, z + next, s.xa, s.ya, s.za);
@@ -603,10 +612,173 @@ void PullOffDiagonalSkewed(const PullJob& job, int i0, int i1, int j0, int j1, d
     hn::BlendedStore(s.ay, OnlyLane(L - 1), d, row.y + last);
     hn::BlendedStore(s.az, OnlyLane(L - 1), d, row.z + last);
 }
+// One thread takes a block of rows against all the columns after it in one skewed run
+// (a strip), so that a group's first steps, where lanes change rows, come once per strip
+// instead of once per tile, and nothing is copied. The skew runs the other way round: lane
+// l works on row i+7-l and column c-7+l at step c, so that a lane's columns lie in
+// increasing order in memory and one load of the positions gives all eight; the column
+// sums move down one lane a step. A lane still on its row of the group before (in the
+// first seven steps of a group) takes its column from the end of the strip instead. The
+// sums lie by component in one array each (see FastPhysics::SymmetricPass), so that a
+// strip's columns follow one another there, too.
+struct Strip {
+    V xa, ya, za; // the rows' positions at step t + kSkewAhead
+    V ax, ay, az; // their sums
+    V cx, cy, cz; // the column sums, lane l that of column c-7+l
+    V r3[2], nx[2], ny[2], nz[2];
+};
+
+HWY_INLINE V Reverse8(V v) {
+    return V{_mm512_permutexvar_pd(_mm512_set_epi64(0, 1, 2, 3, 4, 5, 6, 7), v.raw)};
+}
+
+// Lane l of v takes *at.
+HWY_INLINE V TakeInto(V v, std::size_t l, const double* at) {
+    return V{_mm512_mask_broadcastsd_pd(v.raw, static_cast<__mmask8>(1u << l), _mm_load_sd(at))};
+}
+
+// Rows i0 .. i1-1 (rounded up to whole groups) against columns j0 .. j1-1, at least
+// kSkewMinWidth of them, in the sums' layout by component.
+void PullStripSkewed(const PullJob& job, int i0, int i1, int j0, int j1) {
+    const D d;
+    constexpr std::size_t L = 8;
+    static_assert(hn::MaxLanes(D()) == L && kSkewAhead == 2);
+    const V mg = hn::Set(d, job.mg);
+    const V zero = hn::Zero(d);
+    // An even number of columns (see PullOffDiagonalSkewed).
+    const std::size_t W = static_cast<std::size_t>(j1 - j0 + ((j1 - j0) & 1));
+    const std::size_t G = (static_cast<std::size_t>(i1 - i0) + L - 1) / L;
+    const Sums row = SumsOf(job, i0 / job.block);
+    const Sums col{row.x + (j0 - i0), row.y + (j0 - i0), row.z + (j0 - i0)};
+    const double* const x = job.x + i0;
+    const double* const y = job.y + i0;
+    const double* const z = job.z + i0;
+    const double* const px = job.x + j0 - (L - 1);
+    const double* const py = job.y + j0 - (L - 1);
+    const double* const pz = job.z + j0 - (L - 1);
+
+    Strip s;
+    s.xa = Reverse8(hn::Load(d, x));
+    s.ya = Reverse8(hn::Load(d, y));
+    s.za = Reverse8(hn::Load(d, z));
+    s.ax = Reverse8(hn::Load(d, row.x));
+    s.ay = Reverse8(hn::Load(d, row.y));
+    s.az = Reverse8(hn::Load(d, row.z));
+    s.cx = s.cy = s.cz = zero;
+    // The positions of step c's columns: in its first seven steps, the lanes below 7-c
+    // are still on the group before, at the end of the strip.
+    auto columns = [&](const double* p, std::size_t c) HWY_ATTR __attribute__((always_inline)) {
+        const V v = hn::LoadU(d, p + c);
+        if (c >= L - 1) return v;
+        return hn::IfThenElse(hn::FirstN(d, L - 1 - c), hn::LoadU(d, p + W + c), v);
+    };
+    auto reach = [&](std::size_t k, std::size_t c) HWY_ATTR __attribute__((always_inline)) {
+        const V dx = hn::Sub(columns(px, c), s.xa);
+        const V dy = hn::Sub(columns(py, c), s.ya);
+        const V dz = hn::Sub(columns(pz, c), s.za);
+        s.r3[k] = CubedDistance(dx, dy, dz);
+        s.nx[k] = hn::Mul(dx, mg);
+        s.ny[k] = hn::Mul(dy, mg);
+        s.nz[k] = hn::Mul(dz, mg);
+    };
+    reach(0, 0);
+    reach(1, 1);
+    // Step c of group g, as in PullOffDiagonalSkewed; aheadLane takes row aheadRow of the
+    // strip first (unless it is L).
+    auto step = [&](auto parity, std::size_t c, std::size_t ahead, std::size_t aheadLane,
+                    std::size_t aheadRow, bool evict, __mmask8 valid) HWY_ATTR
+        __attribute__((always_inline)) {
+        if (aheadLane < L) {
+            s.xa = TakeInto(s.xa, aheadLane, x + aheadRow);
+            s.ya = TakeInto(s.ya, aheadLane, y + aheadRow);
+            s.za = TakeInto(s.za, aheadLane, z + aheadRow);
+        }
+        constexpr int P = decltype(parity)::value;
+        const V r3 = s.r3[P], nx = s.nx[P], ny = s.ny[P], nz = s.nz[P];
+        reach(P, ahead);
+        if (evict) {
+            // Lane 0's column is done with its group.
+            const std::size_t out = c >= L ? c - L : c + W - L;
+            _mm512_mask_storeu_pd(col.x + out, 1, s.cx.raw);
+            _mm512_mask_storeu_pd(col.y + out, 1, s.cy.raw);
+            _mm512_mask_storeu_pd(col.z + out, 1, s.cz.raw);
+        }
+        auto down = [](V v, const double* in) HWY_ATTR __attribute__((always_inline)) {
+            const __m512i moved = _mm512_alignr_epi64(_mm512_castpd_si512(_mm512_set1_pd(*in)),
+                                                      _mm512_castpd_si512(v.raw), 1);
+            return V{_mm512_castsi512_pd(moved)};
+        };
+        s.cx = down(s.cx, col.x + c);
+        s.cy = down(s.cy, col.y + c);
+        s.cz = down(s.cz, col.z + c);
+        const __mmask8 pulls = _mm512_mask_cmp_pd_mask(valid, r3.raw, zero.raw, _CMP_GT_OQ);
+        const V tx{_mm512_maskz_div_pd(pulls, nx.raw, r3.raw)};
+        const V ty{_mm512_maskz_div_pd(pulls, ny.raw, r3.raw)};
+        const V tz{_mm512_maskz_div_pd(pulls, nz.raw, r3.raw)};
+        s.ax = hn::Add(s.ax, tx);
+        s.ay = hn::Add(s.ay, ty);
+        s.az = hn::Add(s.az, tz);
+        s.cx = hn::Sub(s.cx, tx);
+        s.cy = hn::Sub(s.cy, ty);
+        s.cz = hn::Sub(s.cz, tz);
+    };
+    const std::integral_constant<int, 0> even;
+    const std::integral_constant<int, 1> odd;
+    for (std::size_t g = 0;; ++g) {
+        // Lane 7-c finishes its row of group g-1 at step c and starts that of group g. In
+        // the first group the lanes below 7-c have not begun; after the last, those from
+        // 7-c on are done.
+        auto head = [&](auto parity, std::size_t c) HWY_ATTR __attribute__((always_inline)) {
+            const std::size_t lane = L - 1 - c;
+            if (g > 0) {
+                const std::size_t done = (g - 1) * L + c; // lane's row, stored from its lane
+                const auto only = static_cast<__mmask8>(1u << lane);
+                _mm512_mask_storeu_pd(row.x + done - lane, only, s.ax.raw);
+                _mm512_mask_storeu_pd(row.y + done - lane, only, s.ay.raw);
+                _mm512_mask_storeu_pd(row.z + done - lane, only, s.az.raw);
+                if (g < G) {
+                    s.ax = TakeInto(s.ax, lane, row.x + g * L + c);
+                    s.ay = TakeInto(s.ay, lane, row.y + g * L + c);
+                    s.az = TakeInto(s.az, lane, row.z + g * L + c);
+                }
+            }
+            const bool aheadMoves = c + kSkewAhead < L && g > 0 && g < G;
+            const auto below = static_cast<__mmask8>((1u << lane) - 1);
+            const __mmask8 valid = g == 0   ? static_cast<__mmask8>(~below)
+                                   : g == G ? below
+                                            : static_cast<__mmask8>(0xff);
+            step(parity, c, c + kSkewAhead, aheadMoves ? lane - kSkewAhead : L,
+                 g * L + c + kSkewAhead, g > 0, valid);
+        };
+        for (std::size_t c = 0; c < L; c += 2) {
+            head(even, c);
+            if (g == G && c + 1 == L - 1) break;
+            head(odd, c + 1);
+        }
+        if (g == G) break;
+        for (std::size_t c = L; c + kSkewAhead < W; c += 2) {
+            step(even, c, c + kSkewAhead, L, 0, true, 0xff);
+            step(odd, c + 1, c + 1 + kSkewAhead, L, 0, true, 0xff);
+        }
+        // The last two steps reach into the next group: lanes 7 and 6 start their rows.
+        const bool more = g + 1 < G;
+        step(even, W - 2, 0, more ? L - 1 : L, (g + 1) * L, true, 0xff);
+        step(odd, W - 1, 1, more ? L - 2 : L, (g + 1) * L + 1, true, 0xff);
+    }
+    // Lane 0 still holds column W-1 and the last row of the last group.
+    _mm512_mask_storeu_pd(col.x + W - 1, 1, s.cx.raw);
+    _mm512_mask_storeu_pd(col.y + W - 1, 1, s.cy.raw);
+    _mm512_mask_storeu_pd(col.z + W - 1, 1, s.cz.raw);
+    const std::size_t last = (G - 1) * L + L - 1;
+    _mm512_mask_storeu_pd(row.x + last, 1, s.ax.raw);
+    _mm512_mask_storeu_pd(row.y + last, 1, s.ay.raw);
+    _mm512_mask_storeu_pd(row.z + last, 1, s.az.raw);
+}
 #else
 constexpr bool kSkewedTiles = false;
 constexpr int kSkewMinWidth = 0;
 inline void PullOffDiagonalSkewed(const PullJob&, int, int, int, int, double*) {}
+inline void PullStripSkewed(const PullJob&, int, int, int, int) {}
 #endif
 
 // A tile on the diagonal: the columns of the groups before are done, those of this group
@@ -615,7 +787,7 @@ void PullDiagonal(const PullJob& job, int i0, int i1, int j1, double* terms) {
     const std::size_t S = kTileUnroll * hn::Lanes(D());
     const V mg = hn::Set(D(), job.mg);
     const std::size_t width = static_cast<std::size_t>(j1 - i0);
-    const Sums sums = BlockSums(job.sums, job.block, i0 / job.block);
+    const Sums sums = SumsOf(job, i0 / job.block);
     double* const tx = GroupTerms(job, terms, 0, S);
     double* const ty = tx + ComponentStride(job, S);
     double* const tz = ty + ComponentStride(job, S);
@@ -630,6 +802,20 @@ void PullDiagonal(const PullJob& job, int i0, int i1, int j1, double* terms) {
         StoreGroup(g, sums, own);
         if (shared < width) SettleColumns(job, tx, S, sums, shared, width);
     }
+}
+
+// Whether this target runs strips (PullStrip).
+bool HasStrips() {
+    return kSkewedTiles;
+}
+
+// Rows i0 .. i1-1 against all the columns j0 .. j1-1 after their block, on one thread. Only
+// the last block can be too narrow for a skewed run; it is a tile of its own then.
+void PullStrip(const PullJob& job, int i0, int i1, int j0, int j1, double* terms) {
+    if (j1 - j0 >= kSkewMinWidth)
+        PullStripSkewed(job, i0, i1, j0, j1);
+    else
+        PullOffDiagonal(job, i0, i1, j0, j1, terms);
 }
 
 void PullTile(const PullJob& job, int i0, int i1, int j0, int j1, double* terms) {
@@ -662,6 +848,8 @@ namespace fast {
 HWY_EXPORT(KernelTarget);
 HWY_EXPORT(PullRows);
 HWY_EXPORT(PullTile);
+HWY_EXPORT(PullStrip);
+HWY_EXPORT(HasStrips);
 
 using PullFn = void (*)(const PullJob&, int, int);
 using TileFn = void (*)(const PullJob&, int, int, int, int, double*);
@@ -675,6 +863,18 @@ TileFn ChosenTileKernel() {
     HWY_DYNAMIC_DISPATCH(KernelTarget)();
     return &HWY_DYNAMIC_DISPATCH(PullTile);
 }
+
+// The strip kernel, or null where the target has none.
+TileFn ChosenStripKernel() {
+    HWY_DYNAMIC_DISPATCH(KernelTarget)();
+    return HWY_DYNAMIC_DISPATCH(HasStrips)() ? &HWY_DYNAMIC_DISPATCH(PullStrip) : nullptr;
+}
+
+// On one thread the strips keep their sums by component, each array this many bytes
+// (modulo 4 KiB) after the positions of the same objects: a strip's loads of positions
+// and its stores of sums then never share their address bits below 4 KiB, whatever the
+// distance between the components (see FastPhysics::Reserve).
+constexpr std::size_t kStripSumsBehind = 4096 - 2112;
 
 int RoundUp(int n, int k) {
     return (n + k - 1) / k * k;
@@ -736,7 +936,13 @@ struct FastPhysics::Buffers {
     // whose sums are in ax, ay, az.
     hwy::AlignedFreeUniquePtr<double[]> sums{nullptr, hwy::AlignedFreer()};
     double* sumBase = nullptr;
+    // The same space by component for one thread's strips: x, y and z sums each one
+    // position array's stride apart (see fast::kStripSumsBehind).
+    double* stripBase = nullptr;
     int sumBlock = 0;
+    double* sumData = nullptr; // the layout of the last symmetric pass (fast::SumsOf)
+    std::size_t sumBlockStride = 0;
+    std::size_t sumComponentStride = 0;
     struct alignas(64) Count {
         std::atomic<int> value{0};
     };
@@ -772,13 +978,16 @@ void FastPhysics::Reserve(int count) {
         std::size_t sums = 0;
         for (int block = fast::kMinBlock; block <= fast::kMaxBlock; block *= 2)
             sums = std::max(sums, static_cast<std::size_t>(cap / block) * fast::BlockStride(block));
+        sums = std::max(sums, 3 * stride);
         // A page before the first block, too: the skewed tiles store single lanes of vectors
-        // that begin before a block's sums.
-        b.sums = hwy::AllocateAligned<double>(sums + 2 * fast::kPageDoubles);
+        // that begin before a block's sums; and one for the strips' offset.
+        b.sums = hwy::AllocateAligned<double>(sums + 4 * fast::kPageDoubles);
         void* base = b.sums.get() + fast::kPageDoubles;
-        std::size_t space = (sums + fast::kPageDoubles) * sizeof(double);
+        std::size_t space = (sums + 3 * fast::kPageDoubles) * sizeof(double);
         b.sumBase = static_cast<double*>(
             std::align(fast::kPageDoubles * sizeof(double), sums * sizeof(double), base, space));
+        const auto page = reinterpret_cast<std::uintptr_t>(b.x) % 4096;
+        b.stripBase = b.sumBase + (page + fast::kStripSumsBehind) % 4096 / sizeof(double);
         b.sumBlock = 0;
         b.done =
             std::make_unique<Buffers::Count[]>(static_cast<std::size_t>(cap / fast::kMinBlock));
@@ -918,7 +1127,10 @@ void FastPhysics::PullOf(int i, double a[3]) const {
         a[2] = b.az[i];
         return;
     }
-    const fast::Sums sums = fast::BlockSums(b.sumBase, b.sumBlock, i / b.sumBlock);
+    const fast::PullJob layout{
+        nullptr, nullptr, nullptr,    nullptr,   nullptr,          nullptr,
+        0,       0,       b.sumBlock, b.sumData, b.sumBlockStride, b.sumComponentStride};
+    const fast::Sums sums = fast::SumsOf(layout, i / b.sumBlock);
     const int k = i % b.sumBlock;
     a[0] = sums.x[k];
     a[1] = sums.y[k];
@@ -996,10 +1208,41 @@ void FastPhysics::SymmetricPass(const ModSCR& m, ModSCR* update, int workers) {
     Buffers& b = *buf_;
     const int block = BlockFor(n, workers == 1);
     const int blocks = (n + block - 1) / block;
-    for (int k = 0; k < blocks; ++k)
-        std::fill_n(fast::BlockSums(b.sumBase, block, k).x, 3 * static_cast<std::size_t>(block),
-                    0.0);
+    const fast::TileFn strip = workers == 1 ? fast::ChosenStripKernel() : nullptr;
+    fast::PullJob job{b.x,   b.y,      b.z, nullptr, nullptr, nullptr, n, m.Mass * GravConst,
+                      block, b.sumBase};
+    if (strip) {
+        job.sums = b.stripBase;
+        job.blockStride = static_cast<std::size_t>(block);
+        job.componentStride = static_cast<std::size_t>(b.y - b.x);
+    } else {
+        job.blockStride = fast::BlockStride(block);
+        job.componentStride = static_cast<std::size_t>(block);
+    }
+    for (int k = 0; k < blocks; ++k) {
+        const fast::Sums sums = fast::SumsOf(job, k);
+        for (double* p : {sums.x, sums.y, sums.z}) std::fill_n(p, block, 0.0);
+    }
     b.sumBlock = block;
+    b.sumData = job.sums;
+    b.sumBlockStride = job.blockStride;
+    b.sumComponentStride = job.componentStride;
+    const fast::TileFn tile = fast::ChosenTileKernel();
+    if (strip) {
+        // Row after row: a block's diagonal tile, then all the columns after it in one
+        // strip; the block before has given each of them its terms.
+        for (int I = 0; I < blocks; ++I) {
+            const int i0 = I * block;
+            const int i1 = std::min(i0 + block, n);
+            tile(job, i0, fast::RoundUp(i1, kRowAlignment), i0, i1, b.termBase);
+            if (i1 < n) strip(job, i0, i1, i1, n, b.termBase);
+            if (update) {
+                const fast::Sums sums = fast::SumsOf(job, I);
+                UpdateVelocities(m, *update, i0, i1, sums.x, sums.y, sums.z);
+            }
+        }
+        return;
+    }
     // done[J]: the rows of blocks whose tiles with column block J are done (0 .. done-1).
     // row[I]: twice the next column block of row I (blocks once the row is done), plus 1
     // while a thread runs it.
@@ -1007,9 +1250,6 @@ void FastPhysics::SymmetricPass(const ModSCR& m, ModSCR* update, int workers) {
         b.done[k].value.store(0, std::memory_order_relaxed);
         b.row[k].value.store(2 * k, std::memory_order_relaxed);
     }
-    const fast::PullJob job{b.x,   b.y,      b.z, nullptr, nullptr, nullptr, n, m.Mass * GravConst,
-                            block, b.sumBase};
-    const fast::TileFn tile = fast::ChosenTileKernel();
     std::atomic<int> first{0};    // no row before it is left
     std::atomic<int> finished{0}; // rows done
     // Block K's sums must take their tiles in the order (0, K) .. (K-1, K), (K, K),
@@ -1079,7 +1319,7 @@ void FastPhysics::SymmetricPass(const ModSCR& m, ModSCR* update, int workers) {
             if (J == blocks) {
                 // Block I has all its terms; no other tile touches it any more.
                 if (update) {
-                    const fast::Sums sums = fast::BlockSums(job.sums, block, I);
+                    const fast::Sums sums = fast::SumsOf(job, I);
                     UpdateVelocities(m, *update, i0, i1, sums.x, sums.y, sums.z);
                 }
                 skipDone();
