@@ -87,6 +87,35 @@ double DividerLimitPairsPerSecond(double seconds) {
     return best;
 }
 
+double DividerRateNow(double seconds) {
+    constexpr std::size_t kPairs = 2048;
+    static const auto data = [] {
+        auto d = hwy::AllocateAligned<double>(4 * kPairs);
+        std::mt19937_64 rng(4711);
+        std::uniform_real_distribution<double> u(-1e11, 1e11);
+        const double mg = 5e25 * 6.67e-11;
+        for (std::size_t i = 0; i < kPairs; ++i) {
+            const double dx = u(rng), dy = u(rng), dz = u(rng);
+            d[i] = dx * dx + dy * dy + dz * dz;
+            d[kPairs + i] = dx * mg, d[2 * kPairs + i] = dy * mg, d[3 * kPairs + i] = dz * mg;
+        }
+        return d;
+    }();
+    const double* const r2 = data.get();
+    const auto work = HWY_DYNAMIC_DISPATCH(DividerWork);
+    volatile double sink = 0;
+    constexpr long kRounds = 4; // about 6 microseconds a call
+    long rounds = 0;
+    const auto start = std::chrono::steady_clock::now();
+    double took = 0;
+    do {
+        sink = sink + work(r2, r2 + kPairs, r2 + 2 * kPairs, r2 + 3 * kPairs, kPairs, kRounds);
+        rounds += kRounds;
+        took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    } while (took < seconds);
+    return static_cast<double>(kPairs) * static_cast<double>(rounds) / took;
+}
+
 void UseTargetFromEnvironment() {
     static const bool done = [] {
         const char* wanted = std::getenv("ORVEL_SIMD_TARGET");

@@ -30,26 +30,51 @@ ModSCR Cloud(int n) {
 // to have timed both of its paths.
 constexpr int kWarmFrames = 2;
 constexpr int kChoosingFrames = 20;
-// How long the divide unit's rate is measured beside each benchmark.
-constexpr double kLimitSeconds = 0.05;
 
-// Returns the ordered pairs per second of the timed frames.
-double Run(benchmark::State& state, PhysicsEngine& engine) {
+// Passes are timed in windows of at least this long, each followed by as long a measure of
+// the divide unit's rate (at most kMostLimitSeconds); their ratio pairs a window with the
+// load the host had just then.
+constexpr double kWindowSeconds = 0.002;
+constexpr double kMostLimitSeconds = 0.02;
+
+struct Rates {
+    double pairsPerSecond; // of all timed frames
+    double overDivider;    // the median window's rate over the divide unit's rate just after
+};
+
+Rates Run(benchmark::State& state, PhysicsEngine& engine) {
     bench::UseTargetFromEnvironment();
     const auto n = static_cast<int>(state.range(0));
+    const double pairsPerFrame = static_cast<double>(n) * n;
     ModSCR m = Cloud(n);
     engine.Prepare(m);
-    const auto start = std::chrono::steady_clock::now();
+    std::vector<double> ratios;
+    double window = 0, windowPairs = 0, seconds = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         StepPhysics(m, engine);
         benchmark::DoNotOptimize(m.Objects.data());
         benchmark::ClobberMemory();
+        const double took =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += took;
+        window += took;
+        windowPairs += pairsPerFrame;
+        if (window >= kWindowSeconds) {
+            state.PauseTiming();
+            const double unit = bench::DividerRateNow(std::min(window, kMostLimitSeconds));
+            ratios.push_back(windowPairs / window / unit);
+            window = windowPairs = 0;
+            state.ResumeTiming();
+        }
     }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double pairs = static_cast<double>(n) * n * static_cast<double>(state.iterations());
+    if (ratios.empty() && window > 0)
+        ratios.push_back(windowPairs / window / bench::DividerRateNow(window));
+    const double pairs = pairsPerFrame * static_cast<double>(state.iterations());
     state.counters["pairs_per_s"] = benchmark::Counter(pairs, benchmark::Counter::kIsRate);
-    return pairs / seconds;
+    std::nth_element(ratios.begin(),
+                     ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2), ratios.end());
+    return {pairs / seconds, ratios.empty() ? 0 : ratios[ratios.size() / 2]};
 }
 
 void RunFast(benchmark::State& state, PullPath path) {
@@ -65,13 +90,13 @@ void RunFast(benchmark::State& state, PullPath path) {
     for (int f = 0; f < (choosing ? kChoosingFrames : kWarmFrames); ++f) StepPhysics(warm, engine);
     const char* taken = engine.PathFor(n) == PullPath::Symmetric ? " symmetric" : " ordered";
     state.SetLabel(FastKernelTargetName() + " x" + std::to_string(engine.WorkersFor(n)) + taken);
-    const double rate = Run(state, engine);
+    const Rates rates = Run(state, engine);
     // The pass's rate as a share of what the divide units of the threads it used allow
-    // (measured just after, on this thread): a pair of the symmetric pass serves two
-    // ordered pairs with one pair's divisions.
-    const double limit = bench::DividerLimitPairsPerSecond(kLimitSeconds) * engine.WorkersFor(n) *
-                         (engine.PathFor(n) == PullPath::Symmetric ? 2 : 1);
-    state.counters["of_limit"] = rate / limit;
+    // (measured on this thread, right after each window of passes): a pair of the symmetric
+    // pass serves two ordered pairs with one pair's divisions.
+    const double units =
+        engine.WorkersFor(n) * (engine.PathFor(n) == PullPath::Symmetric ? 2.0 : 1.0);
+    state.counters["of_limit"] = rates.overDivider / units;
 }
 
 // The shipped engine; the second argument is the thread count (0: all hardware threads).
