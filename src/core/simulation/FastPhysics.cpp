@@ -612,173 +612,10 @@ void PullOffDiagonalSkewed(const PullJob& job, int i0, int i1, int j0, int j1, d
     hn::BlendedStore(s.ay, OnlyLane(L - 1), d, row.y + last);
     hn::BlendedStore(s.az, OnlyLane(L - 1), d, row.z + last);
 }
-// One thread takes a block of rows against all the columns after it in one skewed run
-// (a strip), so that a group's first steps, where lanes change rows, come once per strip
-// instead of once per tile, and nothing is copied. The skew runs the other way round: lane
-// l works on row i+7-l and column c-7+l at step c, so that a lane's columns lie in
-// increasing order in memory and one load of the positions gives all eight; the column
-// sums move down one lane a step. A lane still on its row of the group before (in the
-// first seven steps of a group) takes its column from the end of the strip instead. The
-// sums lie by component in one array each (see FastPhysics::SymmetricPass), so that a
-// strip's columns follow one another there, too.
-struct Strip {
-    V xa, ya, za; // the rows' positions at step t + kSkewAhead
-    V ax, ay, az; // their sums
-    V cx, cy, cz; // the column sums, lane l that of column c-7+l
-    V r3[2], nx[2], ny[2], nz[2];
-};
-
-HWY_INLINE V Reverse8(V v) {
-    return V{_mm512_permutexvar_pd(_mm512_set_epi64(0, 1, 2, 3, 4, 5, 6, 7), v.raw)};
-}
-
-// Lane l of v takes *at.
-HWY_INLINE V TakeInto(V v, std::size_t l, const double* at) {
-    return V{_mm512_mask_broadcastsd_pd(v.raw, static_cast<__mmask8>(1u << l), _mm_load_sd(at))};
-}
-
-// Rows i0 .. i1-1 (rounded up to whole groups) against columns j0 .. j1-1, at least
-// kSkewMinWidth of them, in the sums' layout by component.
-void PullStripSkewed(const PullJob& job, int i0, int i1, int j0, int j1) {
-    const D d;
-    constexpr std::size_t L = 8;
-    static_assert(hn::MaxLanes(D()) == L && kSkewAhead == 2);
-    const V mg = hn::Set(d, job.mg);
-    const V zero = hn::Zero(d);
-    // An even number of columns (see PullOffDiagonalSkewed).
-    const std::size_t W = static_cast<std::size_t>(j1 - j0 + ((j1 - j0) & 1));
-    const std::size_t G = (static_cast<std::size_t>(i1 - i0) + L - 1) / L;
-    const Sums row = SumsOf(job, i0 / job.block);
-    const Sums col{row.x + (j0 - i0), row.y + (j0 - i0), row.z + (j0 - i0)};
-    const double* const x = job.x + i0;
-    const double* const y = job.y + i0;
-    const double* const z = job.z + i0;
-    const double* const px = job.x + j0 - (L - 1);
-    const double* const py = job.y + j0 - (L - 1);
-    const double* const pz = job.z + j0 - (L - 1);
-
-    Strip s;
-    s.xa = Reverse8(hn::Load(d, x));
-    s.ya = Reverse8(hn::Load(d, y));
-    s.za = Reverse8(hn::Load(d, z));
-    s.ax = Reverse8(hn::Load(d, row.x));
-    s.ay = Reverse8(hn::Load(d, row.y));
-    s.az = Reverse8(hn::Load(d, row.z));
-    s.cx = s.cy = s.cz = zero;
-    // The positions of step c's columns: in its first seven steps, the lanes below 7-c
-    // are still on the group before, at the end of the strip.
-    auto columns = [&](const double* p, std::size_t c) HWY_ATTR __attribute__((always_inline)) {
-        const V v = hn::LoadU(d, p + c);
-        if (c >= L - 1) return v;
-        return hn::IfThenElse(hn::FirstN(d, L - 1 - c), hn::LoadU(d, p + W + c), v);
-    };
-    auto reach = [&](std::size_t k, std::size_t c) HWY_ATTR __attribute__((always_inline)) {
-        const V dx = hn::Sub(columns(px, c), s.xa);
-        const V dy = hn::Sub(columns(py, c), s.ya);
-        const V dz = hn::Sub(columns(pz, c), s.za);
-        s.r3[k] = CubedDistance(dx, dy, dz);
-        s.nx[k] = hn::Mul(dx, mg);
-        s.ny[k] = hn::Mul(dy, mg);
-        s.nz[k] = hn::Mul(dz, mg);
-    };
-    reach(0, 0);
-    reach(1, 1);
-    // Step c of group g, as in PullOffDiagonalSkewed; aheadLane takes row aheadRow of the
-    // strip first (unless it is L).
-    auto step = [&](auto parity, std::size_t c, std::size_t ahead, std::size_t aheadLane,
-                    std::size_t aheadRow, bool evict, __mmask8 valid) HWY_ATTR
-        __attribute__((always_inline)) {
-        if (aheadLane < L) {
-            s.xa = TakeInto(s.xa, aheadLane, x + aheadRow);
-            s.ya = TakeInto(s.ya, aheadLane, y + aheadRow);
-            s.za = TakeInto(s.za, aheadLane, z + aheadRow);
-        }
-        constexpr int P = decltype(parity)::value;
-        const V r3 = s.r3[P], nx = s.nx[P], ny = s.ny[P], nz = s.nz[P];
-        reach(P, ahead);
-        if (evict) {
-            // Lane 0's column is done with its group.
-            const std::size_t out = c >= L ? c - L : c + W - L;
-            _mm512_mask_storeu_pd(col.x + out, 1, s.cx.raw);
-            _mm512_mask_storeu_pd(col.y + out, 1, s.cy.raw);
-            _mm512_mask_storeu_pd(col.z + out, 1, s.cz.raw);
-        }
-        auto down = [](V v, const double* in) HWY_ATTR __attribute__((always_inline)) {
-            const __m512i moved = _mm512_alignr_epi64(_mm512_castpd_si512(_mm512_set1_pd(*in)),
-                                                      _mm512_castpd_si512(v.raw), 1);
-            return V{_mm512_castsi512_pd(moved)};
-        };
-        s.cx = down(s.cx, col.x + c);
-        s.cy = down(s.cy, col.y + c);
-        s.cz = down(s.cz, col.z + c);
-        const __mmask8 pulls = _mm512_mask_cmp_pd_mask(valid, r3.raw, zero.raw, _CMP_GT_OQ);
-        const V tx{_mm512_maskz_div_pd(pulls, nx.raw, r3.raw)};
-        const V ty{_mm512_maskz_div_pd(pulls, ny.raw, r3.raw)};
-        const V tz{_mm512_maskz_div_pd(pulls, nz.raw, r3.raw)};
-        s.ax = hn::Add(s.ax, tx);
-        s.ay = hn::Add(s.ay, ty);
-        s.az = hn::Add(s.az, tz);
-        s.cx = hn::Sub(s.cx, tx);
-        s.cy = hn::Sub(s.cy, ty);
-        s.cz = hn::Sub(s.cz, tz);
-    };
-    const std::integral_constant<int, 0> even;
-    const std::integral_constant<int, 1> odd;
-    for (std::size_t g = 0;; ++g) {
-        // Lane 7-c finishes its row of group g-1 at step c and starts that of group g. In
-        // the first group the lanes below 7-c have not begun; after the last, those from
-        // 7-c on are done.
-        auto head = [&](auto parity, std::size_t c) HWY_ATTR __attribute__((always_inline)) {
-            const std::size_t lane = L - 1 - c;
-            if (g > 0) {
-                const std::size_t done = (g - 1) * L + c; // lane's row, stored from its lane
-                const auto only = static_cast<__mmask8>(1u << lane);
-                _mm512_mask_storeu_pd(row.x + done - lane, only, s.ax.raw);
-                _mm512_mask_storeu_pd(row.y + done - lane, only, s.ay.raw);
-                _mm512_mask_storeu_pd(row.z + done - lane, only, s.az.raw);
-                if (g < G) {
-                    s.ax = TakeInto(s.ax, lane, row.x + g * L + c);
-                    s.ay = TakeInto(s.ay, lane, row.y + g * L + c);
-                    s.az = TakeInto(s.az, lane, row.z + g * L + c);
-                }
-            }
-            const bool aheadMoves = c + kSkewAhead < L && g > 0 && g < G;
-            const auto below = static_cast<__mmask8>((1u << lane) - 1);
-            const __mmask8 valid = g == 0   ? static_cast<__mmask8>(~below)
-                                   : g == G ? below
-                                            : static_cast<__mmask8>(0xff);
-            step(parity, c, c + kSkewAhead, aheadMoves ? lane - kSkewAhead : L,
-                 g * L + c + kSkewAhead, g > 0, valid);
-        };
-        for (std::size_t c = 0; c < L; c += 2) {
-            head(even, c);
-            if (g == G && c + 1 == L - 1) break;
-            head(odd, c + 1);
-        }
-        if (g == G) break;
-        for (std::size_t c = L; c + kSkewAhead < W; c += 2) {
-            step(even, c, c + kSkewAhead, L, 0, true, 0xff);
-            step(odd, c + 1, c + 1 + kSkewAhead, L, 0, true, 0xff);
-        }
-        // The last two steps reach into the next group: lanes 7 and 6 start their rows.
-        const bool more = g + 1 < G;
-        step(even, W - 2, 0, more ? L - 1 : L, (g + 1) * L, true, 0xff);
-        step(odd, W - 1, 1, more ? L - 2 : L, (g + 1) * L + 1, true, 0xff);
-    }
-    // Lane 0 still holds column W-1 and the last row of the last group.
-    _mm512_mask_storeu_pd(col.x + W - 1, 1, s.cx.raw);
-    _mm512_mask_storeu_pd(col.y + W - 1, 1, s.cy.raw);
-    _mm512_mask_storeu_pd(col.z + W - 1, 1, s.cz.raw);
-    const std::size_t last = (G - 1) * L + L - 1;
-    _mm512_mask_storeu_pd(row.x + last, 1, s.ax.raw);
-    _mm512_mask_storeu_pd(row.y + last, 1, s.ay.raw);
-    _mm512_mask_storeu_pd(row.z + last, 1, s.az.raw);
-}
 #else
 constexpr bool kSkewedTiles = false;
 constexpr int kSkewMinWidth = 0;
 inline void PullOffDiagonalSkewed(const PullJob&, int, int, int, int, double*) {}
-inline void PullStripSkewed(const PullJob&, int, int, int, int) {}
 #endif
 
 // A tile on the diagonal: the columns of the groups before are done, those of this group
@@ -804,18 +641,184 @@ void PullDiagonal(const PullJob& job, int i0, int i1, int j1, double* terms) {
     }
 }
 
-// Whether this target runs strips (PullStrip).
-bool HasStrips() {
-    return kSkewedTiles;
+// One thread sums the pulls a group of rows after the other: the group's own pairs, then
+// the group against every column after it in one skewed run (a strip), in which each pair
+// is computed once. Lane l works on row i+L-1-l and column c-(L-1)+l at step c, so that one
+// load of the positions in place gives every lane its column; the column sums move down
+// one lane a step, the new column coming in at the top and the finished one leaving from
+// lane 0. Every column meets the group's rows in increasing order and every row its columns,
+// and a column has all the terms of the groups before it when its own group starts. The
+// sums lie by component in one array each (see FastPhysics::SymmetricPass), so that a
+// strip's columns follow one another. Against tiles, a strip has nothing to copy, no lanes
+// that change rows and no pairs of a diagonal tile to settle column by column: one thread
+// at 4096 objects with eight lanes ran 0.87-0.92 of the divide unit's limit against
+// 0.81-0.89 with tiles, alternating.
+#if HWY_TARGET != HWY_SCALAR && HWY_ARCH_X86
+constexpr bool kStrips = true;
+
+// Lane l takes lane l+1 of v, the top lane *in.
+HWY_INLINE V ShiftDownInto(V v, const double* in) {
+#if HWY_TARGET <= HWY_AVX3
+    const __m512i down = _mm512_alignr_epi64(_mm512_castpd_si512(_mm512_set1_pd(*in)),
+                                             _mm512_castpd_si512(v.raw), 1);
+    return V{_mm512_castsi512_pd(down)};
+#elif HWY_TARGET <= HWY_AVX2
+    return V{_mm256_blend_pd(_mm256_permute4x64_pd(v.raw, 0x39), _mm256_set1_pd(*in), 0x8)};
+#else
+    return V{_mm_shuffle_pd(v.raw, _mm_set1_pd(*in), 1)};
+#endif
+}
+#else
+constexpr bool kStrips = false;
+HWY_INLINE V ShiftDownInto(V v, const double*) {
+    return v;
+}
+#endif
+
+// The group of rows i .. i+L-1 against columns j0 .. j1-1 (at least 2L of them).
+void PullStripSkewed(const PullJob& job, std::size_t i, std::size_t j0, std::size_t j1) {
+    const D d;
+    const std::size_t L = hn::Lanes(d);
+    const V mg = hn::Set(d, job.mg);
+    const V zero = hn::Zero(d);
+    // An even number of columns, so that every step has the parity of its column: an odd
+    // strip takes the padding object after the table as one more (its pairs add +0).
+    const std::size_t W = j1 - j0 + ((j1 - j0) & 1);
+    double* const rx = job.sums + i;
+    double* const ry = rx + job.componentStride;
+    double* const rz = ry + job.componentStride;
+    double* const cx = job.sums + j0;
+    double* const cy = cx + job.componentStride;
+    double* const cz = cy + job.componentStride;
+    const double* const px = job.x + j0 - (L - 1);
+    const double* const py = job.y + j0 - (L - 1);
+    const double* const pz = job.z + j0 - (L - 1);
+    const V x = hn::Reverse(d, hn::Load(d, job.x + i));
+    const V y = hn::Reverse(d, hn::Load(d, job.y + i));
+    const V z = hn::Reverse(d, hn::Load(d, job.z + i));
+    V ax = hn::Reverse(d, hn::Load(d, rx));
+    V ay = hn::Reverse(d, hn::Load(d, ry));
+    V az = hn::Reverse(d, hn::Load(d, rz));
+    V sx = zero, sy = zero, sz = zero; // the column sums, lane l that of column c-(L-1)+l
+    // The r³ and the numerators (the differences times mg) of steps t and t+1: those of a
+    // step are computed two steps before it, so that its square root is in the core's
+    // queues before the divisions of the step between need the divide unit.
+    V r3s[2], nxs[2], nys[2], nzs[2];
+    auto reach = [&](std::size_t k, std::size_t c) HWY_ATTR __attribute__((always_inline)) {
+        const V dx = hn::Sub(hn::LoadU(d, px + c), x);
+        const V dy = hn::Sub(hn::LoadU(d, py + c), y);
+        const V dz = hn::Sub(hn::LoadU(d, pz + c), z);
+        r3s[k] = CubedDistance(dx, dy, dz);
+        nxs[k] = hn::Mul(dx, mg);
+        nys[k] = hn::Mul(dy, mg);
+        nzs[k] = hn::Mul(dz, mg);
+    };
+    reach(0, 0);
+    reach(1, 1);
+    // Step c: lane 0's column (c-L) is done with the group, unless there is none yet.
+    auto step = [&](auto parity, std::size_t c, bool evict, hn::Mask<D> valid) HWY_ATTR
+        __attribute__((always_inline)) {
+        constexpr int P = decltype(parity)::value; // step t+2 refills the slot of step t
+        const V r3 = r3s[P], nx = nxs[P], ny = nys[P], nz = nzs[P];
+        reach(P, c + 2);
+        if (evict) {
+            cx[c - L] = hn::GetLane(sx);
+            cy[c - L] = hn::GetLane(sy);
+            cz[c - L] = hn::GetLane(sz);
+        }
+        sx = ShiftDownInto(sx, cx + c);
+        sy = ShiftDownInto(sy, cy + c);
+        sz = ShiftDownInto(sz, cz + c);
+        // Not greater than 0 (zero, or not a number), or no column: the term is +0.
+#if HWY_TARGET <= HWY_AVX3
+        const __mmask8 pulls = _mm512_mask_cmp_pd_mask(valid.raw, r3.raw, zero.raw, _CMP_GT_OQ);
+        const V tx{_mm512_maskz_div_pd(pulls, nx.raw, r3.raw)};
+        const V ty{_mm512_maskz_div_pd(pulls, ny.raw, r3.raw)};
+        const V tz{_mm512_maskz_div_pd(pulls, nz.raw, r3.raw)};
+#else
+        const auto pulls = hn::And(hn::Gt(r3, zero), valid);
+        const V tx = hn::IfThenElseZero(pulls, hn::Div(nx, r3));
+        const V ty = hn::IfThenElseZero(pulls, hn::Div(ny, r3));
+        const V tz = hn::IfThenElseZero(pulls, hn::Div(nz, r3));
+#endif
+        ax = hn::Add(ax, tx);
+        ay = hn::Add(ay, ty);
+        az = hn::Add(az, tz);
+        sx = hn::Sub(sx, tx);
+        sy = hn::Sub(sy, ty);
+        sz = hn::Sub(sz, tz);
+    };
+    const std::integral_constant<int, 0> even;
+    const std::integral_constant<int, 1> odd;
+    // The first L steps: lanes below L-1-c have no column yet; the last L: lanes from
+    // L-1-(c-W) on are past the last one.
+    const auto all = hn::FirstN(d, L);
+    for (std::size_t c = 0; c < L; c += 2) {
+        step(even, c, false, hn::Not(hn::FirstN(d, L - 1 - c)));
+        step(odd, c + 1, false, hn::Not(hn::FirstN(d, L - 2 - c)));
+    }
+    for (std::size_t c = L; c < W; c += 2) {
+        step(even, c, true, all);
+        step(odd, c + 1, true, all);
+    }
+    for (std::size_t k = 0; k < L; k += 2) {
+        step(even, W + k, true, hn::FirstN(d, L - 1 - k));
+        step(odd, W + k + 1, true, hn::FirstN(d, L - 2 - k));
+    }
+    hn::Store(hn::Reverse(d, ax), d, rx);
+    hn::Store(hn::Reverse(d, ay), d, ry);
+    hn::Store(hn::Reverse(d, az), d, rz);
 }
 
-// Rows i0 .. i1-1 against all the columns j0 .. j1-1 after their block, on one thread. Only
-// the last block can be too narrow for a skewed run; it is a tile of its own then.
-void PullStrip(const PullJob& job, int i0, int i1, int j0, int j1, double* terms) {
-    if (j1 - j0 >= kSkewMinWidth)
-        PullStripSkewed(job, i0, i1, j0, j1);
-    else
-        PullOffDiagonal(job, i0, i1, j0, j1, terms);
+// Rows i0 .. i1-1 (whole SIMD groups) take their pairs with partners i0 .. j1-1, in
+// increasing order, on top of their sums so far, as PullRows sums them.
+void PullOwn(const PullJob& job, std::size_t i0, std::size_t i1, std::size_t j1) {
+    const D d;
+    const std::size_t L = hn::Lanes(d);
+    const V mg = hn::Set(d, job.mg);
+    const V zero = hn::Zero(d);
+    for (std::size_t i = i0; i < i1; i += L) {
+        double* const rx = job.sums + i;
+        double* const ry = rx + job.componentStride;
+        double* const rz = ry + job.componentStride;
+        const V xi = hn::Load(d, job.x + i), yi = hn::Load(d, job.y + i),
+                zi = hn::Load(d, job.z + i);
+        V ax = hn::Load(d, rx), ay = hn::Load(d, ry), az = hn::Load(d, rz);
+        for (std::size_t j = i0; j < j1; ++j) {
+            const V dx = hn::Sub(hn::Set(d, job.x[j]), xi);
+            const V dy = hn::Sub(hn::Set(d, job.y[j]), yi);
+            const V dz = hn::Sub(hn::Set(d, job.z[j]), zi);
+            const V r3 = CubedDistance(dx, dy, dz);
+            const auto pulls = hn::Gt(r3, zero);
+            ax = hn::IfThenElse(pulls, hn::Add(ax, hn::Div(hn::Mul(dx, mg), r3)), ax);
+            ay = hn::IfThenElse(pulls, hn::Add(ay, hn::Div(hn::Mul(dy, mg), r3)), ay);
+            az = hn::IfThenElse(pulls, hn::Add(az, hn::Div(hn::Mul(dz, mg), r3)), az);
+        }
+        hn::Store(ax, d, rx);
+        hn::Store(ay, d, ry);
+        hn::Store(az, d, rz);
+    }
+}
+
+// Whether this target runs strips (PullStrips).
+bool HasStrips() {
+    return kStrips;
+}
+
+// Rows begin .. begin+L-1 against all the objects from begin on, with sums by component
+// (the last groups, with fewer than 2L columns after them, all at once from the row side):
+// returns the end of the rows whose sums are complete.
+int PullStrips(const PullJob& job, int begin) {
+    const std::size_t L = hn::Lanes(D());
+    const auto i = static_cast<std::size_t>(begin);
+    const auto n = static_cast<std::size_t>(job.count);
+    if (n - i >= 3 * L) {
+        PullOwn(job, i, i + L, i + L);
+        PullStripSkewed(job, i, i + L, n);
+        return begin + static_cast<int>(L);
+    }
+    PullOwn(job, i, (n + L - 1) / L * L, n);
+    return job.count;
 }
 
 void PullTile(const PullJob& job, int i0, int i1, int j0, int j1, double* terms) {
@@ -848,7 +851,7 @@ namespace fast {
 HWY_EXPORT(KernelTarget);
 HWY_EXPORT(PullRows);
 HWY_EXPORT(PullTile);
-HWY_EXPORT(PullStrip);
+HWY_EXPORT(PullStrips);
 HWY_EXPORT(HasStrips);
 
 using PullFn = void (*)(const PullJob&, int, int);
@@ -864,10 +867,12 @@ TileFn ChosenTileKernel() {
     return &HWY_DYNAMIC_DISPATCH(PullTile);
 }
 
+using StripFn = int (*)(const PullJob&, int);
+
 // The strip kernel, or null where the target has none.
-TileFn ChosenStripKernel() {
+StripFn ChosenStripKernel() {
     HWY_DYNAMIC_DISPATCH(KernelTarget)();
-    return HWY_DYNAMIC_DISPATCH(HasStrips)() ? &HWY_DYNAMIC_DISPATCH(PullStrip) : nullptr;
+    return HWY_DYNAMIC_DISPATCH(HasStrips)() ? &HWY_DYNAMIC_DISPATCH(PullStrips) : nullptr;
 }
 
 // On one thread the strips keep their sums by component, each array this many bytes
@@ -1208,10 +1213,10 @@ void FastPhysics::SymmetricPass(const ModSCR& m, ModSCR* update, int workers) {
     Buffers& b = *buf_;
     const int block = BlockFor(n, workers == 1);
     const int blocks = (n + block - 1) / block;
-    const fast::TileFn strip = workers == 1 ? fast::ChosenStripKernel() : nullptr;
+    const fast::StripFn strips = workers == 1 ? fast::ChosenStripKernel() : nullptr;
     fast::PullJob job{b.x,   b.y,      b.z, nullptr, nullptr, nullptr, n, m.Mass * GravConst,
                       block, b.sumBase};
-    if (strip) {
+    if (strips) {
         job.sums = b.stripBase;
         job.blockStride = static_cast<std::size_t>(block);
         job.componentStride = static_cast<std::size_t>(b.y - b.x);
@@ -1227,22 +1232,19 @@ void FastPhysics::SymmetricPass(const ModSCR& m, ModSCR* update, int workers) {
     b.sumData = job.sums;
     b.sumBlockStride = job.blockStride;
     b.sumComponentStride = job.componentStride;
-    const fast::TileFn tile = fast::ChosenTileKernel();
-    if (strip) {
-        // Row after row: a block's diagonal tile, then all the columns after it in one
-        // strip; the block before has given each of them its terms.
-        for (int I = 0; I < blocks; ++I) {
-            const int i0 = I * block;
-            const int i1 = std::min(i0 + block, n);
-            tile(job, i0, fast::RoundUp(i1, kRowAlignment), i0, i1, b.termBase);
-            if (i1 < n) strip(job, i0, i1, i1, n, b.termBase);
-            if (update) {
-                const fast::Sums sums = fast::SumsOf(job, I);
-                UpdateVelocities(m, *update, i0, i1, sums.x, sums.y, sums.z);
-            }
+    if (strips) {
+        // A group of rows after the other; the groups before have given each its terms.
+        for (int begin = 0; begin < n;) {
+            const int end = std::min(strips(job, begin), n);
+            if (update)
+                UpdateVelocities(m, *update, begin, end, job.sums + begin,
+                                 job.sums + job.componentStride + begin,
+                                 job.sums + 2 * job.componentStride + begin);
+            begin = end;
         }
         return;
     }
+    const fast::TileFn tile = fast::ChosenTileKernel();
     // done[J]: the rows of blocks whose tiles with column block J are done (0 .. done-1).
     // row[I]: twice the next column block of row I (blocks once the row is done), plus 1
     // while a thread runs it.
