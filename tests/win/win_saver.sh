@@ -51,6 +51,8 @@ lit=$(win_lit_pixels "$E2E_DIR/saver.png" 0 120 1024 648)
 [ "$lit" -ge 20 ] || e2e_fail "only $lit lit pixels: no cloud of 50"
 labels=$(win_lit_pixels "$E2E_DIR/saver.png" 0 0 180 82)
 [ "$labels" -ge 100 ] || e2e_fail "no labels in the top-left corner ($labels lit pixels)"
+edge=$(win_lit_pixels "$E2E_DIR/saver.png" 0 0 4 82)
+[ "$edge" -eq 0 ] || e2e_fail "the labels' text touches the screen's left edge ($edge lit pixels)"
 read -r w h <<<"$(e2e_window_size "$(xdotool search --onlyvisible --name '^OrvelBS$' | head -n 1)")"
 [ "$w $h" = "1024 768" ] || e2e_fail "the saver covers $w x $h, not the screen"
 for args in /s /c "/p 1234" /a; do

@@ -22,6 +22,12 @@ inline SaverLabelPixels SaverLabelPixelBoxes(double dpiX, double dpiY) {
             {0, h, static_cast<int>(std::lround(2655 * tx)), h}};
 }
 
+// The room before a left-aligned caption, 90 twips (6 pixels at 96 dpi), so that its text
+// keeps off the screen's edge.
+inline int SaverLabelIndentPixels(double dpiX) {
+    return static_cast<int>(std::lround(90 * dpiX / 1440.0));
+}
+
 // The frame rate's box (-fps): lblRadius's height and twice its width, in the bottom-left
 // corner of a surface of the given height.
 inline PixelBox RatePixelBox(const SaverLabelPixels& boxes, int surfaceHeight) {

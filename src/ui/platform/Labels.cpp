@@ -49,7 +49,7 @@ double SaverLabelScale(QSize surface, QSize screen) {
 }
 
 int SaverLabelIndent(double dpiX) {
-    return static_cast<int>(std::lround(90 * dpiX / 1440.0)); // 90 twips, 6 pixels at 96 dpi
+    return SaverLabelIndentPixels(dpiX);
 }
 
 QRect FitSaverLabel(const QRect& box, const QFontMetrics& metrics, const QString& text,

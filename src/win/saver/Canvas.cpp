@@ -46,12 +46,13 @@ Raster Canvas::View() const {
     return {static_cast<std::uint32_t*>(bits_), width_, height_, width_};
 }
 
-void Canvas::Text(const std::wstring& text, const PixelBox& box, HFONT font, UINT align) {
+void Canvas::Text(const std::wstring& text, const PixelBox& box, HFONT font, UINT align,
+                  int indent) {
     if (!dc_ || !font) return;
     const HGDIOBJ before = SelectObject(dc_, font);
     SetBkMode(dc_, TRANSPARENT);
     SetTextColor(dc_, RGB(255, 255, 255));
-    RECT r{box.left, box.top, box.left + box.width, box.top + box.height};
+    RECT r{box.left + indent, box.top, box.left + box.width, box.top + box.height};
     DrawTextW(dc_, text.c_str(), static_cast<int>(text.size()), &r,
               align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
     SelectObject(dc_, before);
@@ -83,6 +84,7 @@ LabelStyle MakeLabelStyle(double dpi, double scale) {
     LabelStyle s;
     s.font = MakeLabelFont(dpi, scale);
     s.boxes = SaverLabelPixelBoxes(dpi * scale, dpi * scale);
+    s.indent = SaverLabelIndentPixels(dpi * scale);
     return s;
 }
 
@@ -115,9 +117,10 @@ void WindowSurfaces::Present() {
         Canvas& c = *t.canvas;
         if (t.style.font) {
             c.Text(nummer_, t.style.boxes.nummer, t.style.font, DT_CENTER);
-            c.Text(radius_, t.style.boxes.radius, t.style.font, DT_LEFT);
+            c.Text(radius_, t.style.boxes.radius, t.style.font, DT_LEFT, t.style.indent);
             if (!rate_.empty())
-                c.Text(rate_, RatePixelBox(t.style.boxes, c.Height()), t.style.font, DT_LEFT);
+                c.Text(rate_, RatePixelBox(t.style.boxes, c.Height()), t.style.font, DT_LEFT,
+                       t.style.indent);
         }
         if (HDC dc = GetDC(t.window)) {
             c.CopyTo(dc);

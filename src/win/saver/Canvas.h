@@ -24,7 +24,8 @@ public:
     Raster View() const;                // GDI's pending drawing flushed first
     int Width() const { return width_; }
     int Height() const { return height_; }
-    void Text(const std::wstring& text, const PixelBox& box, HFONT font, UINT align);
+    void Text(const std::wstring& text, const PixelBox& box, HFONT font, UINT align,
+              int indent = 0);     // indent: pixels before the text
     void CopyTo(HDC target) const; // the whole buffer, at the target's origin
 
 private:
@@ -39,6 +40,7 @@ private:
 struct LabelStyle {
     HFONT font = nullptr; // none: no labels (too small to read)
     SaverLabelPixels boxes;
+    int indent = 0; // before the left-aligned captions
 };
 
 // The 24-point label font at the given resolution, scaled (the preview shows the screen small).
