@@ -577,6 +577,11 @@ HWY_INLINE V ShiftDownInto(V v, const double*) {
 }
 #endif
 
+// Steps between the r³ of a step and its terms. With sixteen vector registers the values of
+// two steps ahead do not fit beside the strip's state: with AVX2, one step ahead ran 8-10 %
+// faster (one thread, 4096 objects, alternating), where two spilled to the stack.
+constexpr std::size_t kStripAhead = hn::MaxLanes(D()) >= 8 ? 2 : 1;
+
 // The group of rows i .. i+L-1 against columns j0 .. j1-1 (at least 2L of them).
 void PullStripSkewed(const PullJob& job, std::size_t i, std::size_t j0, std::size_t j1) {
     const D d;
@@ -602,9 +607,9 @@ void PullStripSkewed(const PullJob& job, std::size_t i, std::size_t j0, std::siz
     V ay = hn::Reverse(d, hn::Load(d, ry));
     V az = hn::Reverse(d, hn::Load(d, rz));
     V sx = zero, sy = zero, sz = zero; // the column sums, lane l that of column c-(L-1)+l
-    // The r³ and the numerators (the differences times mg) of steps t and t+1: those of a
-    // step are computed two steps before it, so that its square root is in the core's
-    // queues before the divisions of the step between need the divide unit.
+    // The r³ and the numerators (the differences times mg) of the next kStripAhead steps:
+    // those of a step are computed before the steps between, so that its square root is in
+    // the core's queues before their divisions need the divide unit.
     V r3s[2], nxs[2], nys[2], nzs[2];
     auto reach = [&](std::size_t k, std::size_t c) HWY_ATTR __attribute__((always_inline)) {
         const V dx = hn::Sub(hn::LoadU(d, px + c), x);
@@ -615,14 +620,14 @@ void PullStripSkewed(const PullJob& job, std::size_t i, std::size_t j0, std::siz
         nys[k] = hn::Mul(dy, mg);
         nzs[k] = hn::Mul(dz, mg);
     };
-    reach(0, 0);
-    reach(1, 1);
+    for (std::size_t k = 0; k < kStripAhead; ++k) reach(k, k);
     // Step c: lane 0's column (c-L) is done with the group, unless there is none yet.
     auto step = [&](auto parity, std::size_t c, bool evict, hn::Mask<D> valid) HWY_ATTR
         __attribute__((always_inline)) {
-        constexpr int P = decltype(parity)::value; // step t+2 refills the slot of step t
+        // Step t + kStripAhead refills the slot of step t.
+        constexpr std::size_t P = decltype(parity)::value % kStripAhead;
         const V r3 = r3s[P], nx = nxs[P], ny = nys[P], nz = nzs[P];
-        reach(P, c + 2);
+        reach(P, c + kStripAhead);
         if (evict) {
             cx[c - L] = hn::GetLane(sx);
             cy[c - L] = hn::GetLane(sy);
