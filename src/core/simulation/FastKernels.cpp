@@ -555,7 +555,7 @@ void PullDiagonal(const PullJob& job, int i0, int i1, int j1, double* terms) {
 // that change rows and no pairs of a diagonal tile to settle column by column: one thread
 // at 4096 objects with eight lanes ran 0.87-0.92 of the divide unit's limit against
 // 0.81-0.89 with tiles, alternating.
-#if HWY_TARGET != HWY_SCALAR && HWY_ARCH_X86
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_SSSE3 // not on the scalar or emulated targets
 constexpr bool kStrips = true;
 
 // Lane l takes lane l+1 of v, the top lane *in.
