@@ -101,7 +101,7 @@ private slots:
         taken_.clear();
         dropped_.clear();
         refuse_ = false;
-        ::setenv("DISPLAY", ":42", 1);
+        qputenv("DISPLAY", QByteArray(":42"));
     }
 
     void handReleaseAndTheOwnersEnd() {

@@ -23,10 +23,12 @@ class tst_single_instance : public QObject {
     }
 
 private slots:
+    // The environment is changed through Qt only: QtTest's watchdog thread reads it as each
+    // test function starts, under Qt's lock (beside a plain setenv it crashed now and then).
     void init() {
         dir_ = std::make_unique<QTemporaryDir>();
         QVERIFY(dir_->isValid());
-        ::setenv("XDG_CACHE_HOME", Path("cache").c_str(), 1);
+        qputenv("XDG_CACHE_HOME", QByteArray(Path("cache").c_str()));
     }
 
     void folderChoice_data() {
@@ -53,10 +55,11 @@ private slots:
         Folder("open/run", 0700);
         if (sessionExists) Folder("session", 0700);
         if (runtime == "-")
-            ::unsetenv("XDG_RUNTIME_DIR");
+            qunsetenv("XDG_RUNTIME_DIR");
         else
-            ::setenv("XDG_RUNTIME_DIR",
-                     runtime.isEmpty() ? "" : Path(runtime.toUtf8().constData()).c_str(), 1);
+            qputenv(
+                "XDG_RUNTIME_DIR",
+                QByteArray(runtime.isEmpty() ? "" : Path(runtime.toUtf8().constData()).c_str()));
 
         SingleInstance first(Path("session"));
         QCOMPARE(first.TryAcquire(), SingleInstance::Result::Acquired);
@@ -65,7 +68,7 @@ private slots:
         // One lock for the user: a copy started without the variable meets the first one
         // wherever the first found it in the session folder.
         if (want == "session") {
-            ::unsetenv("XDG_RUNTIME_DIR");
+            qunsetenv("XDG_RUNTIME_DIR");
             SingleInstance other(Path("session"));
             QCOMPARE(other.TryAcquire(), SingleInstance::Result::Held);
         }
@@ -73,7 +76,7 @@ private slots:
 
     void heldFreedAndTheHoldersRole() {
         Folder("run", 0700);
-        ::setenv("XDG_RUNTIME_DIR", Path("run").c_str(), 1);
+        qputenv("XDG_RUNTIME_DIR", QByteArray(Path("run").c_str()));
         auto holder = std::make_unique<SingleInstance>(Path("session"));
         QCOMPARE(holder->TryAcquire(), SingleInstance::Result::Acquired);
         SingleInstance later(Path("session"));
@@ -91,16 +94,16 @@ private slots:
 
     void noLockPossible() {
         Folder("run", 0700);
-        ::setenv("XDG_RUNTIME_DIR", Path("run").c_str(), 1);
+        qputenv("XDG_RUNTIME_DIR", QByteArray(Path("run").c_str()));
         Folder("run/OrvelBS.lock", 0700); // something that is no file in its place
         SingleInstance a(Path("session"));
         QCOMPARE(a.TryAcquire(), SingleInstance::Result::Failed);
         QVERIFY2(a.Failure().find("Sperrdatei") != std::string::npos, a.Failure().c_str());
 
         // No trusted folder at all: the cache folder lies inside one that others may write.
-        ::setenv("XDG_RUNTIME_DIR", Path("missing").c_str(), 1);
+        qputenv("XDG_RUNTIME_DIR", QByteArray(Path("missing").c_str()));
         Folder("shared", 0777);
-        ::setenv("XDG_CACHE_HOME", Path("shared/cache").c_str(), 1);
+        qputenv("XDG_CACHE_HOME", QByteArray(Path("shared/cache").c_str()));
         SingleInstance b(Path("session"));
         QCOMPARE(b.TryAcquire(), SingleInstance::Result::Failed);
         QVERIFY2(b.Failure().find(Path("shared")) != std::string::npos, b.Failure().c_str());
