@@ -622,8 +622,8 @@ void PullStripSkewed(const PullJob& job, std::size_t i, std::size_t j0, std::siz
     };
     for (std::size_t k = 0; k < kStripAhead; ++k) reach(k, k);
     // Step c: lane 0's column (c-L) is done with the group, unless there is none yet.
-    auto step = [&](auto parity, std::size_t c, bool evict, hn::Mask<D> valid) HWY_ATTR
-        __attribute__((always_inline)) {
+    auto step = [&](auto parity, std::size_t c, bool evict, hn::Mask<D> valid, bool full = false)
+        HWY_ATTR __attribute__((always_inline)) {
         // Step t + kStripAhead refills the slot of step t.
         constexpr std::size_t P = decltype(parity)::value % kStripAhead;
         const V r3 = r3s[P], nx = nxs[P], ny = nys[P], nz = nzs[P];
@@ -643,7 +643,8 @@ void PullStripSkewed(const PullJob& job, std::size_t i, std::size_t j0, std::siz
         const V ty{_mm512_maskz_div_pd(pulls, ny.raw, r3.raw)};
         const V tz{_mm512_maskz_div_pd(pulls, nz.raw, r3.raw)};
 #else
-        const auto pulls = hn::And(hn::Gt(r3, zero), valid);
+        // (Every lane has a column in most steps: one operation less there.)
+        const auto pulls = full ? hn::Gt(r3, zero) : hn::And(hn::Gt(r3, zero), valid);
         const V tx = hn::IfThenElseZero(pulls, hn::Div(nx, r3));
         const V ty = hn::IfThenElseZero(pulls, hn::Div(ny, r3));
         const V tz = hn::IfThenElseZero(pulls, hn::Div(nz, r3));
@@ -665,8 +666,8 @@ void PullStripSkewed(const PullJob& job, std::size_t i, std::size_t j0, std::siz
         step(odd, c + 1, false, hn::Not(hn::FirstN(d, L - 2 - c)));
     }
     for (std::size_t c = L; c < W; c += 2) {
-        step(even, c, true, all);
-        step(odd, c + 1, true, all);
+        step(even, c, true, all, true);
+        step(odd, c + 1, true, all, true);
     }
     for (std::size_t k = 0; k < L; k += 2) {
         step(even, W + k, true, hn::FirstN(d, L - 1 - k));
