@@ -42,7 +42,9 @@ struct Rates {
     double overDivider;    // the median window's rate over the divide unit's rate just after
 };
 
-Rates Run(benchmark::State& state, PhysicsEngine& engine) {
+// pullsOnly: the engine's summed pulls alone (FastPhysics::SumPulls), without the velocity
+// update and the position pass around them.
+Rates Run(benchmark::State& state, PhysicsEngine& engine, bool pullsOnly = false) {
     bench::UseTargetFromEnvironment();
     const auto n = static_cast<int>(state.range(0));
     const double pairsPerFrame = static_cast<double>(n) * n;
@@ -52,7 +54,10 @@ Rates Run(benchmark::State& state, PhysicsEngine& engine) {
     double window = 0, windowPairs = 0, seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        StepPhysics(m, engine);
+        if (pullsOnly)
+            static_cast<FastPhysics&>(engine).SumPulls(m);
+        else
+            StepPhysics(m, engine);
         benchmark::DoNotOptimize(m.Objects.data());
         benchmark::ClobberMemory();
         const double took =
@@ -77,7 +82,8 @@ Rates Run(benchmark::State& state, PhysicsEngine& engine) {
     return {pairs / seconds, ratios.empty() ? 0 : ratios[ratios.size() / 2]};
 }
 
-void RunFast(benchmark::State& state, PullPath path) {
+void RunFast(benchmark::State& state, PullPath path, bool pullsOnly = false) {
+    bench::UseTargetFromEnvironment();
     FastPhysics engine(static_cast<int>(state.range(1)), path);
     const int n = static_cast<int>(state.range(0));
     // A run's frames follow one another: the timed ones come after a few that touch the
@@ -90,7 +96,7 @@ void RunFast(benchmark::State& state, PullPath path) {
     for (int f = 0; f < (choosing ? kChoosingFrames : kWarmFrames); ++f) StepPhysics(warm, engine);
     const char* taken = engine.PathFor(n) == PullPath::Symmetric ? " symmetric" : " ordered";
     state.SetLabel(FastKernelTargetName() + " x" + std::to_string(engine.WorkersFor(n)) + taken);
-    const Rates rates = Run(state, engine);
+    const Rates rates = Run(state, engine, pullsOnly);
     // The pass's rate as a share of what the divide units of the threads it used allow
     // (measured on this thread, right after each window of passes): a pair of the symmetric
     // pass serves two ordered pairs with one pair's divisions.
@@ -111,6 +117,17 @@ void BM_FrameStepOrdered(benchmark::State& state) {
 
 void BM_FrameStepSymmetric(benchmark::State& state) {
     RunFast(state, PullPath::Symmetric);
+}
+
+// The pulls of each path alone: a frame step also updates every velocity one object at a
+// time (hyperbolic functions of the C library, a few percent of a frame at 4096 objects),
+// which the pull kernels cannot speed up.
+void BM_PullsOrdered(benchmark::State& state) {
+    RunFast(state, PullPath::Ordered, true);
+}
+
+void BM_PullsSymmetric(benchmark::State& state) {
+    RunFast(state, PullPath::Symmetric, true);
 }
 
 // The divide unit's own limit on the target the kernels take (ORVEL_SIMD_TARGET chooses
@@ -205,6 +222,16 @@ BENCHMARK(BM_FrameStepOrdered)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameStepSymmetric)
     ->Apply([](benchmark::internal::Benchmark* b) { Sizes(b, true); })
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PullsOrdered)
+    ->Args({4096, 1})
+    ->Args({32767, 1})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PullsSymmetric)
+    ->Args({4096, 1})
+    ->Args({32767, 1})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SeparateEngines)
