@@ -55,21 +55,31 @@ HWY_AFTER_NAMESPACE();
 namespace orvel::bench {
 HWY_EXPORT(DividerWork);
 
+namespace {
+// Pairs of a cloud like the benchmarks' (radius 1e11 m, mass 5e25 kg): 2048 of them, 64 KiB
+// in all, stay in the first-level cache. Their squared distances, then the numerators x, y
+// and z, kPairs each.
+constexpr std::size_t kPairs = 2048;
+const double* Operands() {
+    static const auto data = [] {
+        auto d = hwy::AllocateAligned<double>(4 * kPairs);
+        std::mt19937_64 rng(4711);
+        std::uniform_real_distribution<double> u(-1e11, 1e11);
+        const double mg = 5e25 * 6.67e-11;
+        for (std::size_t i = 0; i < kPairs; ++i) {
+            const double dx = u(rng), dy = u(rng), dz = u(rng);
+            d[i] = dx * dx + dy * dy + dz * dz;
+            d[kPairs + i] = dx * mg, d[2 * kPairs + i] = dy * mg, d[3 * kPairs + i] = dz * mg;
+        }
+        return d;
+    }();
+    return data.get();
+}
+} // namespace
+
 double DividerLimitPairsPerSecond(double seconds) {
-    // Pairs of a cloud like the benchmarks' (radius 1e11 m, mass 5e25 kg): 2048 of them,
-    // 64 KiB in all, stay in the first-level cache.
-    constexpr std::size_t kPairs = 2048;
-    auto data = hwy::AllocateAligned<double>(4 * kPairs);
-    double* const r2 = data.get();
-    double *const nx = r2 + kPairs, *const ny = nx + kPairs, *const nz = ny + kPairs;
-    std::mt19937_64 rng(4711);
-    std::uniform_real_distribution<double> u(-1e11, 1e11);
-    const double mg = 5e25 * 6.67e-11;
-    for (std::size_t i = 0; i < kPairs; ++i) {
-        const double dx = u(rng), dy = u(rng), dz = u(rng);
-        r2[i] = dx * dx + dy * dy + dz * dz;
-        nx[i] = dx * mg, ny[i] = dy * mg, nz[i] = dz * mg;
-    }
+    const double* const r2 = Operands();
+    const double *const nx = r2 + kPairs, *const ny = nx + kPairs, *const nz = ny + kPairs;
     const auto work = HWY_DYNAMIC_DISPATCH(DividerWork);
     volatile double sink = 0;
     // Rounds long enough (about a millisecond) that the clock costs nothing; the best of
@@ -88,20 +98,7 @@ double DividerLimitPairsPerSecond(double seconds) {
 }
 
 double DividerRateNow(double seconds) {
-    constexpr std::size_t kPairs = 2048;
-    static const auto data = [] {
-        auto d = hwy::AllocateAligned<double>(4 * kPairs);
-        std::mt19937_64 rng(4711);
-        std::uniform_real_distribution<double> u(-1e11, 1e11);
-        const double mg = 5e25 * 6.67e-11;
-        for (std::size_t i = 0; i < kPairs; ++i) {
-            const double dx = u(rng), dy = u(rng), dz = u(rng);
-            d[i] = dx * dx + dy * dy + dz * dz;
-            d[kPairs + i] = dx * mg, d[2 * kPairs + i] = dy * mg, d[3 * kPairs + i] = dz * mg;
-        }
-        return d;
-    }();
-    const double* const r2 = data.get();
+    const double* const r2 = Operands();
     const auto work = HWY_DYNAMIC_DISPATCH(DividerWork);
     volatile double sink = 0;
     constexpr long kRounds = 4; // about 6 microseconds a call
