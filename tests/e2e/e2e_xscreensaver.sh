@@ -89,11 +89,7 @@ mkdir -p "$E2E_FBDIR"
 Xvfb -displayfd 3 -screen 0 640x480x24 -screen 1 640x480x24 -fbdir "$E2E_FBDIR" -nolisten tcp \
     -noreset 3>"$fdfile" >"$E2E_DIR/xvfb.log" 2>&1 &
 E2E_XVFB_PID=$!
-for ((i = 0; i < 200; i++)); do
-    N=$(tr -dc '0-9' <"$fdfile")
-    [ -n "$N" ] && break
-    sleep 0.05
-done
+N=$(e2e_display_number "$fdfile" "$E2E_XVFB_PID")
 [ -n "$N" ] || e2e_fail "Xvfb did not start"
 export DISPLAY=":$N"
 for ((i = 0; i < 200; i++)); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done

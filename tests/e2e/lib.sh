@@ -106,6 +106,20 @@ e2e_start_window_manager() {
     e2e_fail "window manager $ORVEL_E2E_WM did not come up"
 }
 
+# e2e_display_number FDFILE PID: the display number that the X server PID, started with
+# -displayfd writing into FDFILE, writes there; waits up to 10 s, and prints nothing if the
+# server ends or never writes it.
+e2e_display_number() {
+    local n="" i
+    for ((i = 0; i < 200; i++)); do
+        n=$(tr -dc '0-9' <"$1")
+        [ -n "$n" ] && break
+        kill -0 "$2" 2>/dev/null || break
+        sleep 0.05
+    done
+    echo "$n"
+}
+
 # The server keeps its frame buffer in a file (-fbdir): what is on the screen, pixel for pixel.
 # It lets in only clients that hold its cookie (exported as XAUTHORITY), so no other client
 # on this machine can reach the display or send it keys. Extra arguments go to Xvfb (e.g. a
@@ -126,12 +140,7 @@ e2e_start_xvfb() {
     Xvfb -displayfd 3 -screen 0 "$screen" "$@" -fbdir "$E2E_FBDIR" -auth "$XAUTHORITY" \
         -nolisten tcp -noreset 3>"$fdfile" >"$E2E_DIR/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
-    for ((i = 0; i < 200; i++)); do
-        n=$(tr -dc '0-9' <"$fdfile")
-        [ -n "$n" ] && break
-        kill -0 "$E2E_XVFB_PID" 2>/dev/null || break
-        sleep 0.05
-    done
+    n=$(e2e_display_number "$fdfile" "$E2E_XVFB_PID")
     [ -n "$n" ] || { cat "$E2E_DIR/xvfb.log" >&2; e2e_fail "Xvfb did not start"; }
     export DISPLAY=":$n"
     xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie" || e2e_fail "xauth"
@@ -162,11 +171,7 @@ e2e_xvfb_server() {
     Xvfb -displayfd 3 "${args[@]}" -fbdir "$fb" -auth "$auth" -nolisten tcp -noreset \
         3>"$fdfile" >"$E2E_DIR/$name.log" 2>&1 &
     E2E_PIDS+=($!)
-    for ((i = 0; i < 200; i++)); do
-        n=$(tr -dc '0-9' <"$fdfile")
-        [ -n "$n" ] && break
-        sleep 0.05
-    done
+    n=$(e2e_display_number "$fdfile" "$!")
     [ -n "$n" ] || e2e_fail "Xvfb $name did not start"
     export XAUTHORITY=${XAUTHORITY_E2E:-$E2E_DIR/xauthority}
     XAUTHORITY_E2E=$XAUTHORITY

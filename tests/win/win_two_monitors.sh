@@ -35,7 +35,7 @@ CONF
 
 # start_xorg SIDE: a fresh server with DUMMY1 on that side of DUMMY0.
 start_xorg() {
-    local fdfile="$E2E_DIR/xorg.fd" n="" i
+    local fdfile="$E2E_DIR/xorg.fd" n=""
     if [ -n "$E2E_XVFB_PID" ]; then
         kill "$E2E_XVFB_PID" 2>/dev/null
         wait "$E2E_XVFB_PID" 2>/dev/null
@@ -46,12 +46,7 @@ start_xorg() {
     Xorg -displayfd 3 -config "$E2E_DIR/xorg.conf" -noreset -nolisten tcp \
         -logfile "$E2E_DIR/xorg.log" 3>"$fdfile" >/dev/null 2>&1 &
     E2E_XVFB_PID=$!
-    for ((i = 0; i < 200; i++)); do
-        n=$(tr -dc '0-9' <"$fdfile")
-        [ -n "$n" ] && break
-        kill -0 "$E2E_XVFB_PID" 2>/dev/null || break
-        sleep 0.05
-    done
+    n=$(e2e_display_number "$fdfile" "$E2E_XVFB_PID")
     [ -n "$n" ] || { tail -20 "$E2E_DIR/xorg.log" >&2; e2e_fail "Xorg did not start"; }
     export DISPLAY=":$n"
     e2e_wait_until 20 xdpyinfo >/dev/null 2>&1 || e2e_fail "Xorg on $DISPLAY does not answer"
