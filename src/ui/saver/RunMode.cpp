@@ -149,6 +149,7 @@ int RunFrames(ModSCR& m, Services& services, QtRunHost host, Saving saving = Sav
     InitContext ctx{services.settings, services.locale, services.paths.RunDefaultDataFile(),
                     [&](const std::string& p) { return services.files.FileExists(p); }};
     ctx.dataFolder = services.paths.dataFolder;
+    ctx.seed = SeedFromEnvironment();
     if (saving == Saving::Save)
         ctx.saveTargetProblem = SaveTargetProblem; // a copy that never saves draws on
     SaverRun run(m, std::move(ctx));

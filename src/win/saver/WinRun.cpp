@@ -13,6 +13,7 @@ InitContext ContextFor(const RunPlace& place) {
     InitContext ctx{place.settings, place.locale, place.program.RunDefaultDataFile(),
                     [](const std::string& p) { return FileExists(p); }};
     ctx.dataFolder = place.program.dataFolder;
+    ctx.seed = SeedFromEnvironment();
     return ctx;
 }
 
