@@ -102,14 +102,20 @@ std::string FunctionsHash(long long count, std::uint64_t seed) {
         const std::uint64_t r = rng();
         double x;
         switch (i % 4) {
-        case 0: x = std::bit_cast<double>((r & ~(std::uint64_t{0x7ff} << 52)) |
-                                          (((r >> 52) % 2047) << 52));
+        case 0:
+            x = std::bit_cast<double>((r & ~(std::uint64_t{0x7ff} << 52)) |
+                                      (((r >> 52) % 2047) << 52));
             break; // any finite double
-        case 1: x = (UniformUnit(rng) * 2 - 1) * 8; break;
-        case 2: x = static_cast<double>(static_cast<std::int64_t>(r % 20001) - 10000) * pi / 2 +
-                    (UniformUnit(rng) - 0.5) * 1e-9;
+        case 1:
+            x = (UniformUnit(rng) * 2 - 1) * 8;
             break;
-        default: x = (UniformUnit(rng) * 2 - 1) * 1e4; break;
+        case 2:
+            x = static_cast<double>(static_cast<std::int64_t>(r % 20001) - 10000) * pi / 2 +
+                (UniformUnit(rng) - 0.5) * 1e-9;
+            break;
+        default:
+            x = (UniformUnit(rng) * 2 - 1) * 1e4;
+            break;
         }
         put(numerics::Sin(x));
         put(numerics::Cos(x));
@@ -249,8 +255,8 @@ std::optional<std::vector<Case>> ReadTable(const char* path) {
         const bool shapeOk = f[1] == "sphere" || f[1] == "pairs" || f[1] == "functions";
         const long long most = f[1] == "functions" ? 100000000 : kMaxObjects;
         if (f[9].empty() || (fields >> extra) || !shapeOk || !count || *count < 1 ||
-            *count > most || !mass || !radius || !lambda || !seed || !timeStep ||
-            !frames || *frames < 0) {
+            *count > most || !mass || !radius || !lambda || !seed || !timeStep || !frames ||
+            *frames < 0) {
             std::fprintf(stderr, "orvel_replay: %s:%d: not a case: %s\n", path, number,
                          line.c_str());
             return std::nullopt;
