@@ -62,11 +62,6 @@ void BM_GenerateCloud(benchmark::State& state) {
         GenerateCloud(m, n, 1, rng);
         benchmark::DoNotOptimize(m.Objects.data());
     }
-    state.counters["ns_per_object"] =
-        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
-    state.counters["ns_per_object"] =
-        state.counters["ns_per_object"].value * 1e9; // seconds to nanoseconds
 }
 
 } // namespace
