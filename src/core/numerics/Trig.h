@@ -5,9 +5,11 @@
 // and integer arithmetic only, never from the C library, whose results differ between
 // systems and between the code paths one library picks by the CPU.
 //
-// Each result is computed in double-double arithmetic (about 100 bits) and rounded once, so
-// it is the correctly rounded value except where the exact value lies within about 2^-95 of
-// a midpoint between two doubles; the tests compare them with MPFR. Special values: sin and
+// Each result is computed in double-double arithmetic (an error below about 2^-45 ulp) and
+// rounded once, so it is the correctly rounded value unless the exact value lies closer than
+// that to a midpoint between two doubles (a subnormal hypot may also be rounded twice). There
+// is no rounding test with a slower exact path behind it, so this is not proven for every
+// double; the tests find no argument that rounds wrong against MPFR. Special values: sin and
 // cos of an infinity or NaN are NaN, atan(+-inf) = +-pi/2 rounded, hypot of an infinity is
 // +inf (also beside a NaN), signed zeros are kept where the function is odd.
 namespace orvel::numerics {
