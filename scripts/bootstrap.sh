@@ -8,6 +8,9 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6test6 qt6-translations-l10n
   libsodium-dev libhwy-dev libx11-dev libxfixes-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # MPFR: the tests check exp and ln against its correctly rounded results (never linked into
+  # the program).
+  libmpfr-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-apps x11-utils imagemagick python3 openbox libxml2-utils
   locales fonts-dejavu-core
