@@ -1,9 +1,12 @@
 // The core's sine, cosine, arctangent and hypot against MPFR's correctly rounded values, on
 // the arguments the cloud and the view pass, on the whole double range, and on the arguments
 // where rounding is hardest (results near a midpoint between two doubles, arguments near
-// multiples of pi/2). ORVEL_TRIG_INPUTS sets the arguments per function and domain (default
-// 250000, four domains or more each); the long form by hand is ORVEL_TRIG_INPUTS=25000000.
+// multiples of pi/2); and the accurate paths that the functions fall back on alone.
+// ORVEL_TRIG_INPUTS sets the arguments per function and domain (default 250000, four domains or
+// more each; a tenth of it for the accurate paths); the long form by hand is
+// ORVEL_TRIG_INPUTS=17000000, about 10^8 arguments per function.
 #include "numerics/Trig.h"
+#include "numerics/TrigDetail.h"
 
 #include <gtest/gtest.h>
 #include <mpfr.h>
@@ -28,6 +31,8 @@ long InputsPerDomain() {
     const long n = v ? std::atol(v) : 0;
     return n > 0 ? n : 250000;
 }
+
+long share = 1; // the accurate paths take a tenth of the arguments
 
 double Uniform(std::mt19937_64& rng, double lo, double hi) {
     return lo + (hi - lo) * (static_cast<double>(rng() >> 11) * 0x1p-53);
@@ -127,7 +132,7 @@ using Reference = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
 // to nearest.
 void CheckAgainstMpfr(const char* function, double (*f)(double), Reference ref,
                       const std::vector<Domain>& domains, std::uint64_t seed) {
-    const long n = InputsPerDomain();
+    const long n = InputsPerDomain() / share;
     mpfr_t x, want, exact;
     mpfr_init2(x, 53);
     mpfr_init2(want, 53);
@@ -240,6 +245,35 @@ TEST(Trig, HypotOfOneAndQIsCorrectlyRounded) {
                          {"constructed near midpoints", [](auto& r) { return NearMidpoint(r, 3); }},
                      },
                      400);
+}
+
+// The accurate paths alone, on every domain of their functions (arguments outside a path's
+// range go to the function itself).
+double SinAccurate(double x) {
+    return std::fabs(x) < 0x1p-26 || !std::isfinite(x) ? numerics::Sin(x)
+                                                       : numerics::detail::SinAccurate(x);
+}
+double CosAccurate(double x) {
+    return std::fabs(x) < 0x1p-27 || !std::isfinite(x) ? numerics::Cos(x)
+                                                       : numerics::detail::CosAccurate(x);
+}
+double AtanAccurate(double x) {
+    return std::fabs(x) < 0x1p-27 || !(std::fabs(x) < 0x1p60) ? numerics::Atan(x)
+                                                              : numerics::detail::AtanAccurate(x);
+}
+
+TEST(Trig, AccuratePathsAreCorrectlyRounded) {
+    share = 10;
+    CheckAgainstMpfr("sin*", SinAccurate, mpfr_sin, With(AngleDomains(), 0), 600);
+    CheckAgainstMpfr("cos*", CosAccurate, mpfr_cos, With(AngleDomains(), 1), 700);
+    CheckAgainstMpfr("atan*", AtanAccurate, mpfr_atan,
+                     {
+                         {"[-1, 1]", [](auto& r) { return Uniform(r, -1, 1); }},
+                         {"binades 2^-27 .. 2^60", [](auto& r) { return Binades(r, -27, 59); }},
+                         {"constructed near midpoints", [](auto& r) { return NearMidpoint(r, 2); }},
+                     },
+                     800);
+    share = 1;
 }
 
 TEST(Trig, HypotOfTwoAndThreeOnTheWholeRange) {

@@ -1,5 +1,7 @@
 #include "numerics/Trig.h"
 
+#include "numerics/TrigDetail.h"
+
 #include <bit>
 #include <cmath> // std::sqrt and std::fabs only: one instruction each, exact or correctly rounded
 #include <cstdint>
@@ -204,15 +206,31 @@ std::uint64_t BitsOf(const std::uint64_t p[5], int low) {
     return v;
 }
 
-// x = q pi/2 + r with |r| <= pi/4, for finite x >= 0; returns q mod 4. Above pi/4, x times 2/pi
-// is formed exactly in integers (x = m 2^e with a 53-bit m) against 256 bits of 2/pi from the
-// place where the product's integer part stops mattering mod 4, so the remainder keeps more
-// than 130 correct bits even for the doubles closest to a multiple of pi/2, at any size.
-int Reduce(double x, DD& r) {
+// x = q pi/2 + r with |r| <= pi/4, for finite x >= 0. Above pi/4, x times 2/pi is formed
+// exactly in integers (x = m 2^e with a 53-bit m) against 256 bits of 2/pi from the place where
+// the product's integer part stops mattering mod 4; the fraction keeps 256 bits, correct to
+// 2^-200, so that even for the doubles closest to a multiple of pi/2 (about 2^-61 away) r has
+// more than 130 correct bits, at any size of x.
+struct Reduction {
+    int q = 0;                   // quarter turns, mod 4
+    bool negative = false;       // r < 0
+    bool reduced = false;        // false: x <= pi/4, r is x itself
+    std::uint64_t fraction[4]{}; // |r| / (pi/2), most significant word first
+    DD r{0, 0};
+};
+
+// Bits low .. low + 63 of p (bits below 0 are zeros).
+std::uint64_t BitsOfAny(const std::uint64_t p[5], int low) {
+    return low >= 0 ? BitsOf(p, low) : low > -64 ? BitsOf(p, 0) << -low : 0;
+}
+
+Reduction Reduce(double x) {
+    Reduction red;
     if (x <= kPiOver4) {
-        r = {x, 0};
-        return 0;
+        red.r = {x, 0};
+        return red;
     }
+    red.reduced = true;
     const auto bits = std::bit_cast<std::uint64_t>(x);
     const int e = static_cast<int>(bits >> 52) - 1075;
     const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
@@ -226,39 +244,275 @@ int Reduce(double x, DD& r) {
     }
     p[4] = static_cast<std::uint64_t>(carry);
     const int point = first + 255 - e; // x 2/pi = p / 2^point (mod 4)
-    int q = static_cast<int>(BitsOf(p, point) & 3);
-    std::uint64_t f[3] = {BitsOf(p, point - 64), BitsOf(p, point - 128), BitsOf(p, point - 192)};
-    const bool negative = (f[0] >> 63) != 0; // fraction >= 1/2: r = (fraction - 1) pi/2
-    if (negative) {
-        ++q;
-        f[2] = ~f[2] + 1;
-        f[1] = ~f[1] + (f[2] == 0 ? 1 : 0);
-        f[0] = ~f[0] + (f[2] == 0 && f[1] == 0 ? 1 : 0);
+    red.q = static_cast<int>(BitsOf(p, point) & 3);
+    std::uint64_t* f = red.fraction;
+    for (int k = 0; k < 4; ++k) f[k] = BitsOfAny(p, point - 64 * (k + 1));
+    red.negative = (f[0] >> 63) != 0; // fraction >= 1/2: r = (fraction - 1) pi/2
+    if (red.negative) {
+        red.q = (red.q + 1) & 3;
+        bool carryIn = true; // the two's complement of the 256 bits
+        for (int k = 3; k >= 0; --k) {
+            f[k] = ~f[k] + (carryIn ? 1 : 0);
+            carryIn = carryIn && f[k] == 0;
+        }
     }
-    int lead = 0; // normalise the 192-bit fraction
-    while (lead < 192 && f[0] == 0) {
-        f[0] = f[1];
-        f[1] = f[2];
-        f[2] = 0;
+    // The fraction to about 106 bits, normalised first: it may start with many zeros.
+    std::uint64_t g[3] = {f[0], f[1], f[2]};
+    int lead = 0;
+    while (lead < 192 && g[0] == 0) {
+        g[0] = g[1];
+        g[1] = g[2];
+        g[2] = 0;
         lead += 64;
     }
-    if (f[0] == 0) {
-        r = {0, 0};
-        return q & 3;
-    }
-    const int shift = std::countl_zero(f[0]);
+    if (g[0] == 0) return red; // r = 0 cannot happen for a double; kept harmless
+    const int shift = std::countl_zero(g[0]);
     if (shift != 0) {
-        f[0] = (f[0] << shift) | (f[1] >> (64 - shift));
-        f[1] = (f[1] << shift) | (f[2] >> (64 - shift));
+        g[0] = (g[0] << shift) | (g[1] >> (64 - shift));
+        g[1] = (g[1] << shift) | (g[2] >> (64 - shift));
     }
     lead += shift;
-    const double d0 = static_cast<double>(f[0] >> 11) * Pow2(-53 - lead);
+    const double d0 = static_cast<double>(g[0] >> 11) * Pow2(-53 - lead);
     const double d1 =
-        static_cast<double>(((f[0] & 0x7ff) << 42) | (f[1] >> 22)) * Pow2(-106 - lead);
+        static_cast<double>(((g[0] & 0x7ff) << 42) | (g[1] >> 22)) * Pow2(-106 - lead);
     DD fraction = FastTwoSum(d0, d1);
-    if (negative) fraction = Neg(fraction);
-    r = Add(Mul(fraction, kPiOver2), DD{fraction.hi * kPiOver2Third, 0});
-    return q & 3;
+    if (red.negative) fraction = Neg(fraction);
+    red.r = Add(Mul(fraction, kPiOver2), DD{fraction.hi * kPiOver2Third, 0});
+    return red;
+}
+
+// hi + lo (normalised, |hi| between 2^-900 and 2^1000) is within eps |hi| of the exact value.
+// True when every value there rounds to hi: it stays inside the half gaps to hi's neighbours
+// (the one towards zero is half as wide when hi is a power of two).
+bool RoundsToHi(double hi, double lo, double eps) {
+    const auto b = std::bit_cast<std::uint64_t>(hi) & ~(std::uint64_t{1} << 63);
+    const std::uint64_t e = b >> 52;
+    const double halfGap = std::bit_cast<double>((e - 53) << 52);
+    const bool power = (b & ((std::uint64_t{1} << 52) - 1)) == 0;
+    const double halfGapTowardZero = power ? halfGap / 2 : halfGap;
+    const double away = hi < 0 ? -lo : lo; // lo's part away from zero
+    const double err = eps * std::bit_cast<double>(b);
+    return away + err < halfGap && err - away < halfGapTowardZero;
+}
+
+// The fast paths' error bound, relative: their evaluation errors stay below about 2^-90 (see
+// the kernels), so this leaves a wide margin.
+constexpr double kFastBound = 0x1p-80;
+
+// ---- The accurate path: fixed point of 320 bits, value = integer / 2^256 ----
+//
+// Taken when the fast result lies too near a midpoint to round by it (about one argument in
+// 2^26). Sine and cosine by their Taylor series from the 256-bit reduction (error below
+// 2^-198 absolute); arctangent by two Newton steps on sin y - x cos y = 0 from the fast
+// estimate (error below 2^-180 absolute). The result is rounded once; where even this bound
+// leaves the rounding open (no double is known to come that near a midpoint), the nearest
+// double of the fixed-point value is taken.
+
+constexpr int kFixFraction = 256;
+
+struct Fix {
+    std::uint64_t w[5]; // least significant first
+};
+
+struct SignedFix {
+    bool negative;
+    Fix mag;
+};
+
+constexpr Fix kFixOne = {{0, 0, 0, 0, 1}};
+constexpr Fix kFixPiOver2 = {{0x04177d4c76273644ull, 0x52049c1114cf98e8ull, 0x898cc51701b839a2ull,
+                              0x921fb54442d18469ull, 1}}; // truncated
+
+bool IsZero(const Fix& a) {
+    return (a.w[0] | a.w[1] | a.w[2] | a.w[3] | a.w[4]) == 0;
+}
+
+bool Less(const Fix& a, const Fix& b) {
+    for (int i = 4; i >= 0; --i)
+        if (a.w[i] != b.w[i]) return a.w[i] < b.w[i];
+    return false;
+}
+
+Fix Add(const Fix& a, const Fix& b) {
+    Fix r{};
+    Wide carry = 0;
+    for (int i = 0; i < 5; ++i) {
+        carry += static_cast<Wide>(a.w[i]) + b.w[i];
+        r.w[i] = static_cast<std::uint64_t>(carry);
+        carry >>= 64;
+    }
+    return r;
+}
+
+Fix Sub(const Fix& a, const Fix& b) { // a >= b
+    Fix r{};
+    std::uint64_t borrow = 0;
+    for (int i = 0; i < 5; ++i) {
+        const std::uint64_t d = a.w[i] - b.w[i];
+        const std::uint64_t next = (a.w[i] < b.w[i] || d < borrow) ? 1 : 0;
+        r.w[i] = d - borrow;
+        borrow = next;
+    }
+    return r;
+}
+
+Fix Mul(const Fix& a, const Fix& b) { // truncated; the product must stay below 2^64
+    std::uint64_t p[10] = {};
+    for (int i = 0; i < 5; ++i) {
+        Wide carry = 0;
+        for (int j = 0; j < 5; ++j) {
+            carry += static_cast<Wide>(a.w[i]) * b.w[j] + p[i + j];
+            p[i + j] = static_cast<std::uint64_t>(carry);
+            carry >>= 64;
+        }
+        p[i + 5] = static_cast<std::uint64_t>(carry);
+    }
+    return {{p[4], p[5], p[6], p[7], p[8]}};
+}
+
+Fix MulSmall(const Fix& a, std::uint64_t k) {
+    Fix r{};
+    Wide carry = 0;
+    for (int i = 0; i < 5; ++i) {
+        carry += static_cast<Wide>(a.w[i]) * k;
+        r.w[i] = static_cast<std::uint64_t>(carry);
+        carry >>= 64;
+    }
+    return r;
+}
+
+Fix DivSmall(const Fix& a, std::uint64_t n) { // truncated
+    Fix r{};
+    std::uint64_t rem = 0;
+    for (int i = 4; i >= 0; --i) {
+        const Wide cur = (static_cast<Wide>(rem) << 64) | a.w[i];
+        r.w[i] = static_cast<std::uint64_t>(cur / n);
+        rem = static_cast<std::uint64_t>(cur % n);
+    }
+    return r;
+}
+
+// a 2^s, truncated where s < 0; nothing may leave at the top.
+Fix Shift(const Fix& a, int s) {
+    Fix r{};
+    for (int i = 0; i < 5; ++i) {
+        const int from = 64 * i - s; // bit 64 i of r is bit `from` of a
+        const int word = from >= 0 ? from / 64 : -((63 - from) / 64);
+        const int off = from - 64 * word;
+        std::uint64_t v = 0;
+        if (word >= 0 && word < 5) v = a.w[word] >> off;
+        if (off != 0 && word + 1 >= 0 && word + 1 < 5) v |= a.w[word + 1] << (64 - off);
+        r.w[i] = v;
+    }
+    return r;
+}
+
+int TopBit(const Fix& a) {
+    for (int i = 4; i >= 0; --i)
+        if (a.w[i] != 0) return 64 * i + 63 - std::countl_zero(a.w[i]);
+    return -1;
+}
+
+// |d| exactly, bits below 2^-256 cut off; |d| < 2^63.
+Fix FromDouble(double d) {
+    const auto b = std::bit_cast<std::uint64_t>(d) & ~(std::uint64_t{1} << 63);
+    if (b == 0) return {};
+    const int e = static_cast<int>(b >> 52) - 1075; // d = m 2^e
+    const std::uint64_t m = (b & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    return Shift(Fix{{m, 0, 0, 0, 0}}, e + kFixFraction);
+}
+
+SignedFix Add(const SignedFix& a, const SignedFix& b) {
+    if (a.negative == b.negative) return {a.negative, Add(a.mag, b.mag)};
+    if (Less(a.mag, b.mag)) return {b.negative, Sub(b.mag, a.mag)};
+    return {a.negative, Sub(a.mag, b.mag)};
+}
+
+SignedFix Negate(SignedFix a) {
+    a.negative = !a.negative;
+    return a;
+}
+
+SignedFix FromDD(DD v) {
+    return Add(SignedFix{v.hi < 0, FromDouble(v.hi)}, SignedFix{v.lo < 0, FromDouble(v.lo)});
+}
+
+// sin r and cos r for 0 <= r <= 0.8: the Taylor series to the last term above 2^-256; every
+// partial sum stays positive. Truncation errors: about 2^-250 in all.
+void SinCos(const Fix& r, Fix& s, Fix& c) {
+    const Fix r2 = Mul(r, r);
+    Fix term = r;
+    s = r;
+    for (std::uint64_t n = 3, k = 1; !IsZero(term); n += 2, ++k) {
+        term = DivSmall(Mul(term, r2), (n - 1) * n);
+        s = k % 2 ? Sub(s, term) : Add(s, term);
+    }
+    term = kFixOne;
+    c = kFixOne;
+    for (std::uint64_t n = 2, k = 1; !IsZero(term); n += 2, ++k) {
+        term = DivSmall(Mul(term, r2), (n - 1) * n);
+        c = k % 2 ? Sub(c, term) : Add(c, term);
+    }
+}
+
+// v / 2^256 rounded to the nearest double, ties to even; v / 2^256 between 2^-900 and 2^63.
+double RoundOnce(const Fix& v) {
+    const int low = TopBit(v) - 52; // the lowest bit kept
+    const Fix kept = Shift(v, -low);
+    std::uint64_t m = kept.w[0];
+    const Fix rest = Sub(v, Shift(kept, low)); // below 2^low
+    const Fix half = Shift(Fix{{1, 0, 0, 0, 0}}, low - 1);
+    if (Less(half, rest) || (!Less(rest, half) && (m & 1))) ++m; // above half, or a tie to odd
+    return static_cast<double>(m) * Pow2(low - kFixFraction);    // exact: m <= 2^53
+}
+
+// The double nearest to v, v within err of the exact value: by the bound where it decides.
+double RoundWithin(const SignedFix& v, const Fix& err) {
+    const double below = RoundOnce(Less(v.mag, err) ? v.mag : Sub(v.mag, err));
+    const double above = RoundOnce(Add(v.mag, err));
+    const double d = below == above ? below : RoundOnce(v.mag);
+    return v.negative ? -d : d;
+}
+
+inline Fix ErrorOf(int exponent) { // 2^exponent, exponent > -256
+    return Shift(Fix{{1, 0, 0, 0, 0}}, exponent + kFixFraction);
+}
+
+// sin (cosine false) or cos (cosine true) of a >= 0 from its reduction, accurately.
+double SinCosAccurate(double a, const Reduction& red, bool cosine) {
+    Fix r;
+    if (red.reduced)
+        r = Mul(Fix{{red.fraction[3], red.fraction[2], red.fraction[1], red.fraction[0], 0}},
+                kFixPiOver2);
+    else
+        r = FromDouble(a);
+    Fix s, c;
+    SinCos(r, s, c);
+    // sin(q pi/2 + r) and cos(q pi/2 + r) from sin |r| and cos |r|.
+    const bool useCos = ((red.q & 1) != 0) != cosine;
+    bool negative = !useCos && red.negative; // sin(-|r|) = -sin |r|
+    if (cosine ? (red.q == 1 || red.q == 2) : (red.q & 2) != 0) negative = !negative;
+    return RoundWithin(SignedFix{negative, useCos ? c : s}, ErrorOf(-198));
+}
+
+// atan a for 2^-27 <= a < 2^60, from the fast estimate v of atan a (a <= 1) or of atan(1/a)
+// (a > 1): Newton steps y -= (sin y - a cos y) cos y, or z -= (a sin z - cos z) sin z, the
+// factor being the reciprocal of the derivative at the root.
+double AtanAccurate(double a, DD v, bool inverted) {
+    const auto b = std::bit_cast<std::uint64_t>(a);
+    const int e = static_cast<int>(b >> 52) - 1075; // a = m 2^e
+    const std::uint64_t m = (b & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    SignedFix y = FromDD(v);
+    for (int step = 0; step < 2; ++step) {
+        Fix s, c;
+        SinCos(y.mag, s, c);                                        // 0 < y < 0.8
+        const Fix scaled = Shift(MulSmall(inverted ? s : c, m), e); // a sin z or a cos y
+        const SignedFix f = inverted ? Add(SignedFix{false, scaled}, SignedFix{true, c})
+                                     : Add(SignedFix{false, s}, SignedFix{true, scaled});
+        y = Add(y, Negate(SignedFix{f.negative, Mul(f.mag, inverted ? s : c)}));
+    }
+    if (inverted) y = Add(SignedFix{false, kFixPiOver2}, Negate(y));
+    return RoundWithin(y, ErrorOf(-180));
 }
 
 } // namespace
@@ -267,10 +521,13 @@ double Sin(double x) {
     const double a = std::fabs(x);
     if (!(a <= 0x1.fffffffffffffp+1023)) return x - x; // NaN for NaN and the infinities
     if (a < 0x1p-26) return x;                         // sin x = x (1 - x^2/6) rounds to x
-    DD r;
-    const int q = Reduce(a, r);
-    double s = (q & 1 ? CosKernel(r) : SinKernel(r)).hi;
-    if (q & 2) s = -s;
+    const Reduction red = Reduce(a);
+    const DD v = red.q & 1 ? CosKernel(red.r) : SinKernel(red.r);
+    double s;
+    if (RoundsToHi(v.hi, v.lo, kFastBound))
+        s = red.q & 2 ? -v.hi : v.hi;
+    else
+        s = SinCosAccurate(a, red, false);
     return x < 0 ? -s : s;
 }
 
@@ -278,11 +535,37 @@ double Cos(double x) {
     const double a = std::fabs(x);
     if (!(a <= 0x1.fffffffffffffp+1023)) return x - x;
     if (a < 0x1p-27) return 1; // cos x = 1 - x^2/2 rounds to 1
-    DD r;
-    const int q = Reduce(a, r);
-    const double c = (q & 1 ? SinKernel(r) : CosKernel(r)).hi;
-    return q == 1 || q == 2 ? -c : c;
+    const Reduction red = Reduce(a);
+    const DD v = red.q & 1 ? SinKernel(red.r) : CosKernel(red.r);
+    if (!RoundsToHi(v.hi, v.lo, kFastBound)) return SinCosAccurate(a, red, true);
+    return red.q == 1 || red.q == 2 ? -v.hi : v.hi;
 }
+
+namespace {
+
+// atan a for 2^-27 <= a < 2^60: the fast estimate w, and v, the arctangent that it comes
+// from (of a itself, or of 1/a when inverted).
+struct AtanEstimate {
+    bool inverted;
+    DD v, w;
+};
+
+AtanEstimate EstimateAtan(double a) {
+    // Above 1, atan a = pi/2 - atan(1/a); then atan t = 2 atan(t / (1 + sqrt(1 + t^2))) brings
+    // t below 0.1 in at most three halvings.
+    const bool inverted = a > 1;
+    DD t = inverted ? Div(DD{1, 0}, DD{a, 0}) : DD{a, 0};
+    int halvings = 0;
+    while (t.hi > 0.1) {
+        t = Div(t, Add(DD{1, 0}, Sqrt(Add(DD{1, 0}, Mul(t, t)))));
+        ++halvings;
+    }
+    DD v = AtanKernel(t);
+    v = {v.hi * Pow2(halvings), v.lo * Pow2(halvings)};
+    return {inverted, v, inverted ? Add(Add(kPiOver2, Neg(v)), DD{kPiOver2Third, 0}) : v};
+}
+
+} // namespace
 
 double Atan(double x) {
     if (x != x) return x + x;
@@ -292,22 +575,34 @@ double Atan(double x) {
     if (a >= 0x1p60) {
         result = kPiOver2.hi; // pi/2 - 1/x rounds to it
     } else {
-        // Above 1, atan a = pi/2 - atan(1/a); then atan t = 2 atan(t / (1 + sqrt(1 + t^2)))
-        // brings t below 0.1 in at most three halvings.
-        const bool inverted = a > 1;
-        DD t = inverted ? Div(DD{1, 0}, DD{a, 0}) : DD{a, 0};
-        int halvings = 0;
-        while (t.hi > 0.1) {
-            t = Div(t, Add(DD{1, 0}, Sqrt(Add(DD{1, 0}, Mul(t, t)))));
-            ++halvings;
-        }
-        DD v = AtanKernel(t);
-        v = {v.hi * Pow2(halvings), v.lo * Pow2(halvings)};
-        if (inverted) v = Add(Add(kPiOver2, Neg(v)), DD{kPiOver2Third, 0});
-        result = v.hi;
+        const AtanEstimate est = EstimateAtan(a);
+        result = RoundsToHi(est.w.hi, est.w.lo, kFastBound) ? est.w.hi
+                                                            : AtanAccurate(a, est.v, est.inverted);
     }
     return x < 0 ? -result : result;
 }
+
+namespace detail {
+
+double SinAccurate(double x) {
+    const double a = std::fabs(x);
+    const double s = SinCosAccurate(a, Reduce(a), false);
+    return x < 0 ? -s : s;
+}
+
+double CosAccurate(double x) {
+    const double a = std::fabs(x);
+    return SinCosAccurate(a, Reduce(a), true);
+}
+
+double AtanAccurate(double x) {
+    const double a = std::fabs(x);
+    const AtanEstimate est = EstimateAtan(a);
+    const double r = numerics::AtanAccurate(a, est.v, est.inverted);
+    return x < 0 ? -r : r;
+}
+
+} // namespace detail
 
 namespace {
 
