@@ -36,10 +36,6 @@ std::uint64_t Bits(double d) {
     return std::bit_cast<std::uint64_t>(d);
 }
 
-double FromBits(std::uint64_t b) {
-    return std::bit_cast<double>(b);
-}
-
 // Same bits, or both NaN.
 bool Same(double a, double b) {
     return Bits(a) == Bits(b) || (std::isnan(a) && std::isnan(b));
@@ -168,6 +164,10 @@ TEST(ExpLog, HardestCasesFound) {
 
 using orvel::testing::Fn;
 using orvel::testing::Rounded;
+
+double FromBits(std::uint64_t b) {
+    return std::bit_cast<double>(b);
+}
 
 long FromEnvironment(const char* name, long fallback) {
     const char* v = std::getenv(name);
