@@ -36,10 +36,6 @@ std::uint64_t Bits(double d) {
     return std::bit_cast<std::uint64_t>(d);
 }
 
-double FromBits(std::uint64_t b) {
-    return std::bit_cast<double>(b);
-}
-
 // Same bits, or both NaN.
 bool Same(double a, double b) {
     return Bits(a) == Bits(b) || (std::isnan(a) && std::isnan(b));
@@ -169,6 +165,10 @@ TEST(ExpLog, HardestCasesFound) {
 using orvel::testing::Fn;
 using orvel::testing::Rounded;
 
+double FromBits(std::uint64_t b) {
+    return std::bit_cast<double>(b);
+}
+
 long FromEnvironment(const char* name, long fallback) {
     const char* v = std::getenv(name);
     return v && *v ? std::strtol(v, nullptr, 10) : fallback;
@@ -222,6 +222,7 @@ Tally Sweep(Fn f, long count, const Source& source, std::uint64_t seed) {
                                               Hex(want));
                 }
             }
+            mpfr_free_cache(); // this thread's constants
             const std::lock_guard<std::mutex> g(lock);
             all.inputs += mine.inputs;
             all.wrong += mine.wrong;
@@ -484,6 +485,7 @@ std::vector<Found> Search(const SearchFamily& fam, long candidates, std::uint64_
                           [](const Found& a, const Found& b) { return a.distance < b.distance; });
                 if (mine.size() > static_cast<std::size_t>(keep)) mine.pop_back();
             }
+            mpfr_free_cache();
             const std::lock_guard<std::mutex> g(lock);
             best.insert(best.end(), mine.begin(), mine.end());
         });

@@ -1,35 +1,39 @@
 // Correctly rounded exp and ln from IEEE basic operations and integer arithmetic only.
 //
-// Method (Ziv's two steps). A fast path evaluates the function in double-double arithmetic
-// with exact products from Dekker's splitting (no fused multiply-add) and a proven relative error
-// bound; when every value within that bound of its result rounds to the same double, that double
-// is the correctly rounded result. Otherwise (about one input in 2^15) an accurate path
-// recomputes the value in 256-bit fixed point, accurate to better than 2^-150 relative, and
-// rounds it with the same test. The hardest-to-round doubles known for exp and ln need about
-// 2^-120, so the second test always decides; should it not, the nearest double of the fixed-point
-// value is returned.
+// Method (Ziv's two steps). A fast path evaluates the function in double-double arithmetic,
+// with exact products from Veltkamp's splitting and Dekker's product (no fused multiply-add), to
+// within a relative error bound; when every value within that bound of its result rounds to the
+// same double (RoundsToHi), that double is the correctly rounded result. Otherwise (for about one
+// of 2 * 10^4 of the step's arguments), an accurate path recomputes the value in 256-bit fixed
+// point to better than 2^-150 relative and rounds it with the same kind of test. The
+// hardest-to-round doubles known for exp and ln need less than 2^-120 relative accuracy, so the
+// second test always decides; should it not, the nearest double of the fixed-point value is
+// returned.
 //
-// Exp, fast path: x = k ln2/64 + r with k = round(64 x/ln2), |r| <= ln2/128. ln2/64 is split into
-// L1 + L2 + L3, L1 and L2 with at most 32 significant bits, so k L1 and k L2 are exact for
-// |k| < 2^21 and x - k L1 is exact too (a multiple of 2^-60 below 2^-7); r = rh + rl to about
-// 2^-100. exp(r) = 1 + rh + rh^2/2 + rh^3 (1/6 + ... + rh^5/8!) + rl (1 + rh): the square is
-// exact, the cubic tail (below 2^-25) is summed in double; the truncation error is below 2^-86
-// and the rounding errors below 2^-74.5 relative. The table holds 2^(j/64) as double-double
-// (error 2^-106). Total below 2^-73.5; the bound used is 2^-70.
+// Exp, fast path: x = k ln2/256 + r with k = round(256 x/ln2), |r| <= ln2/512 < 2^-9.5. ln2/256 is
+// split into L1 + L2 + L3, L1 and L2 of at most 32 significant bits, so that k L1 and k L2 are
+// exact for |k| < 2^21, and x - k L1 is exact (a multiple of 2^-62 below 2^-9); r = rh + rl to
+// about 2^-100. exp(r) = 1 + rh + q + rl (1 + rh) with q = rh^2 (1/2 + rh/6 + ... + rh^4/720)
+// in double (truncation below 2^-78, rounding below 2^-71.4 since q < 2^-20), and the result
+// 2^(j/256) exp(r) with the table value as double-double (error 2^-106) and its product with rh
+// exact. Total error below 2^-70; measured at most 2^-71; the bound used is 2^-68.
 //
 // Log, fast path: x = 2^E m with m in [1/sqrt2, sqrt2), j = round(512 (m - 1)), c = C/4096 with
-// C = round(4096/(1 + j/512)), so that r = m c - 1, |r| < 2^-9.3, is an integer times 2^-65 that
-// 128-bit integer arithmetic gives exactly (as rh + rl); c = 1 for j = 0, so near x = 1 no
-// cancellation occurs. ln x = E ln2 - ln c + log1p(r) with ln2 in two parts (E ln2hi exact),
-// -ln c from the table (double-double) and log1p(r) = r - r^2/2 + r^3 (1/3 - ... - r^5/8)
-// (truncation below 2^-77 relative). |ln x| >= 2^-10.1 unless E = j = 0, where the result is
-// log1p(r) itself; the rounding errors of the cubic tail and the sums stay below 2^-70 relative
-// either way. The bound used is 2^-68.
+// C = round(4096/(1 + j/512)); then r = m c - 1, |r| < 2^-9.3, is an integer times 2^-64 or
+// 2^-65 that integer arithmetic gives exactly (as rh + rl). c = 1 for j = 0, so near x = 1
+// nothing cancels. ln x = E ln2 - ln c + log1p(r) with ln2 in two parts (E ln2hi exact), -ln c
+// from the table (double-double) and log1p(r) = rh - rh^2/2 + rh^3 (1/3 - rh/4 + ... - rh^5/8)
+// + rl/(1 + rh), the square exact (truncation below 2^-77 relative). |ln x| >= 2^-10.1 unless
+// E = j = 0, where the result is log1p(r) itself; the rounding errors of the cubic tail and of
+// the sums stay below 2^-70 relative either way. Measured at most 2^-73; the bound used is 2^-68.
 //
 // Accurate paths: 256-bit unsigned fixed point with 240 fraction bits. exp(r), |r| <= 0.35, by
-// halving r until it is below 2^-20, twelve Taylor terms and squaring back (relative error below
-// 2^-218); ln by three Newton steps z += m exp(-z) - 1 from the fast path's estimate of ln m
-// (quadratic convergence, absolute error below 2^-217), then E ln2 + z.
+// halving r until it is below 2^-20, a Taylor polynomial of degree 12 and squaring back
+// (relative error below 2^-218); ln by three Newton steps z += m exp(-z) - 1 from the fast
+// path's estimate of ln m (quadratic convergence; absolute error below 2^-217), then E ln2 + z.
+//
+// These files are compiled with -ffp-contract=off like the rest of the core: a fused
+// multiply-add would change the error-free transformations' results.
 
 #include "numerics/ExpLog.h"
 
