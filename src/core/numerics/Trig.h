@@ -5,13 +5,14 @@
 // and integer arithmetic only, never from the C library, whose results differ between
 // systems and between the code paths one library picks by the CPU.
 //
-// Each result is computed in double-double arithmetic (an error below about 2^-45 ulp) and
-// rounded once, so it is the correctly rounded value unless the exact value lies closer than
-// that to a midpoint between two doubles (a subnormal hypot may also be rounded twice). There
-// is no rounding test with a slower exact path behind it, so this is not proven for every
-// double; the tests find no argument that rounds wrong against MPFR. Special values: sin and
-// cos of an infinity or NaN are NaN, atan(+-inf) = +-pi/2 rounded, hypot of an infinity is
-// +inf (also beside a NaN), signed zeros are kept where the function is odd.
+// Sin, Cos and Atan are correctly rounded (to nearest, ties to even): a double-double
+// evaluation (error below 2^-80 relative) is rounded where that bound decides the rounding,
+// and otherwise (about one argument in 2^26) a 256-bit fixed-point one. Hypot has only the
+// double-double evaluation (error below about 2^-45 ulp), so it is the correctly rounded
+// value unless the exact one lies closer than that to a midpoint between two doubles, and a
+// subnormal result may be rounded twice. Special values: sin and cos of an infinity or NaN
+// are NaN, atan(+-inf) = +-pi/2 rounded, hypot of an infinity is +inf (also beside a NaN),
+// signed zeros are kept where the function is odd.
 namespace orvel::numerics {
 
 double Sin(double x);
