@@ -121,7 +121,9 @@ void Measure(mpfr_t exact, double got, Tally& t) {
     if (err > t.worstUlps) t.worstUlps = err;
     mpfr_sub_d(d, exact, nearest, MPFR_RNDN);
     mpfr_div(d, d, u, MPFR_RNDN);
-    const double fromMidpoint = 0.5 - std::fabs(mpfr_get_d(d, MPFR_RNDN));
+    mpfr_abs(d, d, MPFR_RNDN);
+    mpfr_d_sub(d, 0.5, d, MPFR_RNDN); // in MPFR: in a double it would round to 0 below 2^-54
+    const double fromMidpoint = mpfr_get_d(d, MPFR_RNDN);
     if (fromMidpoint < t.closestMidpoint) t.closestMidpoint = fromMidpoint;
     mpfr_clears(d, u, static_cast<mpfr_ptr>(nullptr));
 }
