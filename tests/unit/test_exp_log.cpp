@@ -350,7 +350,7 @@ TEST(ExpLogAgainstMpfr, AccuratePathsAlone) {
     }
 }
 
-// |approx - f(x)| / |f(x)| by MPFR at 300 bits.
+// |approx - f(x)| / |f(x)| by MPFR at 300 bits, over the approximation's own bound.
 double RelativeError(Fn f, double x, const orvel::numerics::detail::Approx& a) {
     mpfr_t in, exact, got;
     mpfr_inits2(300, in, exact, got, static_cast<mpfr_ptr>(nullptr));
@@ -364,7 +364,7 @@ double RelativeError(Fn f, double x, const orvel::numerics::detail::Approx& a) {
     mpfr_mul_2si(got, got, a.exponent, MPFR_RNDN);
     mpfr_sub(got, got, exact, MPFR_RNDN);
     mpfr_div(got, got, exact, MPFR_RNDN);
-    const double e = std::fabs(mpfr_get_d(got, MPFR_RNDN));
+    const double e = std::fabs(mpfr_get_d(got, MPFR_RNDN)) / a.bound;
     mpfr_clears(in, exact, got, static_cast<mpfr_ptr>(nullptr));
     return e;
 }
@@ -372,7 +372,8 @@ double RelativeError(Fn f, double x, const orvel::numerics::detail::Approx& a) {
 // The fast paths stay well inside the bounds their rounding tests rely on: a fault that makes
 // them less accurate shows here long before it gives a wrong result.
 TEST(ExpLogAgainstMpfr, FastPathsKeepTheirErrorBounds) {
-    using namespace orvel::numerics::detail;
+    using orvel::numerics::detail::ExpApprox;
+    using orvel::numerics::detail::LogApprox;
     std::mt19937_64 rng(6);
     double worstExp = 0, worstLog = 0;
     for (int i = 0; i < 200000; ++i) {
@@ -383,12 +384,10 @@ TEST(ExpLogAgainstMpfr, FastPathsKeepTheirErrorBounds) {
         if (y != 1 && std::isfinite(y) && y > 0)
             worstLog = std::max(worstLog, RelativeError(Fn::Log, y, LogApprox(y)));
     }
-    std::printf("fast paths: worst relative error exp 2^%.2f (bound 2^%.0f), ln 2^%.2f (bound "
-                "2^%.0f)\n",
-                std::log2(worstExp), std::log2(kExpBound), std::log2(worstLog),
-                std::log2(kLogBound));
-    EXPECT_LT(worstExp, kExpBound / 4);
-    EXPECT_LT(worstLog, kLogBound / 4);
+    std::printf("fast paths: worst error over its bound exp 2^%.2f, ln 2^%.2f\n",
+                std::log2(worstExp), std::log2(worstLog));
+    EXPECT_LT(worstExp, 0.25);
+    EXPECT_LT(worstLog, 0.25);
 }
 
 // How close f(x) lies to a midpoint between two doubles, in ulps of the result (0.5 for a
