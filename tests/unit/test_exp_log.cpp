@@ -331,10 +331,12 @@ TEST(ExpLogAgainstMpfr, TablesOfKnownValuesAreCorrectlyRounded) {
     for (const Known& k : kLogHard) EXPECT_TRUE(Same(Rounded(Fn::Log, k.x), k.exact)) << Hex(k.x);
 }
 
-// The accurate paths, which the fast ones leave to about one input in 10^4, on their own.
+// The accurate paths, which the fast ones leave to about one input in 10^4, on their own: one
+// input for every 50 of the sweeps.
 TEST(ExpLogAgainstMpfr, AccuratePathsAlone) {
     std::mt19937_64 rng(5);
-    for (int i = 0; i < 20000; ++i) {
+    const long count = FromEnvironment("ORVEL_CR_INPUTS", 1000000) / 50;
+    for (long i = 0; i < count; ++i) {
         const auto& ef = ExpFamilies()[static_cast<std::size_t>(i) % ExpFamilies().size()];
         const double x = ef.source(rng);
         if (std::isfinite(x) && x > -746 && x < 710 && std::fabs(x) > 0x1p-54) {
