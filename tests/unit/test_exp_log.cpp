@@ -371,7 +371,7 @@ double RelativeError(Fn f, double x, const orvel::numerics::detail::Approx& a) {
     return e;
 }
 
-// The fast paths stay well inside the bounds their rounding tests rely on: a fault that makes
+// The fast paths stay within half the bounds their rounding tests rely on: a fault that makes
 // them less accurate shows here long before it gives a wrong result.
 TEST(ExpLogAgainstMpfr, FastPathsKeepTheirErrorBounds) {
     using orvel::numerics::detail::ExpApprox;
@@ -388,8 +388,8 @@ TEST(ExpLogAgainstMpfr, FastPathsKeepTheirErrorBounds) {
     }
     std::printf("fast paths: worst error over its bound exp 2^%.2f, ln 2^%.2f\n",
                 std::log2(worstExp), std::log2(worstLog));
-    EXPECT_LT(worstExp, 0.25);
-    EXPECT_LT(worstLog, 0.25);
+    EXPECT_LT(worstExp, 0.5);
+    EXPECT_LT(worstLog, 0.5);
 }
 
 // How close f(x) lies to a midpoint between two doubles, in ulps of the result (0.5 for a

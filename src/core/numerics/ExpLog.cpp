@@ -595,7 +595,7 @@ constexpr ExpSplit MakeExpSplit() {
 }
 constexpr ExpSplit kExpSplit = MakeExpSplit();
 
-Approx ExpFast(double x) {
+[[gnu::always_inline]] inline Approx ExpFast(double x) {
     const double shifted = x * kInv256Ln2 + kRoundShift;
     const double kd = shifted - kRoundShift;
     // k sits in the low bits of shifted, as 2^51 + k.
@@ -620,7 +620,8 @@ Approx ExpFast(double x) {
     return {res.hi, res.lo, static_cast<int>(k >> 8), detail::kExpBound};
 }
 
-// Out of line: the rare accurate paths must not weigh on the fast ones.
+// The fast paths are inlined into Exp and Log (a returned Approx would otherwise pass through
+// memory); the rare accurate paths stay out of line, so they do not weigh on the fast ones.
 [[gnu::noinline]] double ExpSlow(double x) {
     const bool negative = x < 0;
     const i64 k = static_cast<i64>(x * kInvLn2 + (negative ? -0.5 : 0.5));
@@ -1017,7 +1018,7 @@ struct Reduced {
 };
 
 // x positive and finite.
-Reduced Reduce(double x) {
+[[gnu::always_inline]] inline Reduced Reduce(double x) {
     u64 b = std::bit_cast<u64>(x);
     int e = static_cast<int>(b >> 52) - 1023;
     if ((b >> 52) == 0) { // subnormal: scale up exactly
@@ -1031,7 +1032,7 @@ Reduced Reduce(double x) {
 }
 
 // The fast approximation, and in guess its part ln m alone.
-Approx LogFast(const Reduced& d, DD& guess) {
+[[gnu::always_inline]] inline Approx LogFast(const Reduced& d, DD& guess) {
     const int shift = 43 + d.half;
     const i64 centred = static_cast<i64>(d.mant) - (i64{1} << (shift + 9));
     const i64 j = (centred + (i64{1} << (shift - 1))) >> shift;
@@ -1084,6 +1085,36 @@ Approx LogFast(const Reduced& d, DD& guess) {
     return y.negative ? -magnitude : magnitude;
 }
 
+// exp(x) for 2^-54 < |x| < 2^-10, where the slow bodies' rapidities put most of the step's
+// arguments: 1 + x exactly, and q = x^2 (1/2 + x/6 + ... + x^4/720) in double (truncation below
+// 2^-62 x^2). Error below 2^-52 x^2 (q's three roundings and that of the low sum) + 2^-106 (the
+// low sum's rounding when q is tiny); the bound used is 2^-50 x^2 + 2^-103.
+[[gnu::always_inline]] inline Approx ExpNearZero(double x) {
+    const double q =
+        (x * x) * (0.5 + x * (1.0 / 6 + x * (1.0 / 24 + x * (1.0 / 120 + x * (1.0 / 720)))));
+    const DD one = FastTwoSum(1, x);
+    const DD res = FastTwoSum(one.hi, one.lo + q);
+    return {res.hi, res.lo, 0, (x * x) * 0x1p-50 + 0x1p-103};
+}
+
+// ln x for |x - 1| < 2^-10, where the ratios of slow bodies put most of the step's arguments:
+// log1p(r) with r = x - 1 exact, the sums as in LogFast for j = 0, and its bound for that case.
+[[gnu::always_inline]] inline Approx LogNearOne(double x) {
+    const double r = x - 1;
+    const DD sq = TwoSquare(r);
+    const double tail =
+        1.0 / 3 + r * (-1.0 / 4 + r * (1.0 / 5 + r * (-1.0 / 6 + r * (1.0 / 7 - r / 8))));
+    const double cubic = (r * sq.hi) * tail;
+    const DD l = FastTwoSum(r, -0.5 * sq.hi);
+    const double ll = l.lo + (cubic + -0.5 * sq.lo);
+    const DD res = FastTwoSum(l.hi, ll);
+    return {res.hi, res.lo, 0, (r * r) * 0x1p-49 + 0x1p-102};
+}
+
+bool NearOne(double x) {
+    return x > 1 - 0x1p-10 && x < 1 + 0x1p-10;
+}
+
 } // namespace
 
 double Exp(double x) {
@@ -1094,7 +1125,7 @@ double Exp(double x) {
         return ExpSlow(x);
     }
     if (Abs(x) <= 0x1p-54) return 1; // exp(x) lies within a quarter ulp of 1
-    const Approx a = ExpFast(x);
+    const Approx a = Abs(x) < 0x1p-10 ? ExpNearZero(x) : ExpFast(x);
     if (RoundsToHi(a.hi, a.lo, a.bound)) return a.hi * Pow2(a.exponent);
     return ExpSlow(x);
 }
@@ -1111,6 +1142,11 @@ double Log(double x) {
         if (x > 0x1.fffffffffffffp1023) return x; // +inf
     }
     if (x == 1) return 0;
+    if (NearOne(x)) {
+        const Approx a = LogNearOne(x);
+        if (RoundsToHi(a.hi, a.lo, a.bound)) return a.hi;
+        return LogSlow(Reduce(x), {a.hi, a.lo}); // E = 0 here, so a estimates ln m
+    }
     const Reduced d = Reduce(x);
     DD guess;
     const Approx a = LogFast(d, guess);
@@ -1121,10 +1157,11 @@ double Log(double x) {
 namespace detail {
 
 Approx ExpApprox(double x) {
-    return ExpFast(x);
+    return Abs(x) < 0x1p-10 ? ExpNearZero(x) : ExpFast(x);
 }
 
 Approx LogApprox(double x) {
+    if (NearOne(x)) return LogNearOne(x);
     DD guess;
     return LogFast(Reduce(x), guess);
 }
