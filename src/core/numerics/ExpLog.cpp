@@ -29,6 +29,12 @@
 // 2^-80.5 absolute and so 2^-70.5 relative for j = +-1, less beyond. Measured at most 2^-73; the
 // bound used is 2^-69.
 //
+// Near 0 and 1, where slow bodies put most of the step's arguments, shorter paths: exp(x) for
+// |x| < 2^-10 as 1 + x + x^2 (1/2 + ... + x^4/720), ln x for |x - 1| < 2^-10 as log1p(x - 1)
+// above, each with an error bound in x (ExpNearZero, LogNearOne). Ratios 1 + d with d of few
+// significant bits, common there, give ln within a tiny share of an ulp of a midpoint often
+// (about 10^-3 of them within 2^-15 ulp); their tight bound still decides nearly all of them.
+//
 // Accurate paths: 256-bit unsigned fixed point with 240 fraction bits. exp(r), |r| <= 0.35, by
 // halving r until it is below 2^-20, a Taylor polynomial of degree 12 and squaring back
 // (relative error below 2^-218); ln by two Newton steps z += m exp(-z) - 1 from the fast path's
