@@ -331,10 +331,12 @@ TEST(ExpLogAgainstMpfr, TablesOfKnownValuesAreCorrectlyRounded) {
     for (const Known& k : kLogHard) EXPECT_TRUE(Same(Rounded(Fn::Log, k.x), k.exact)) << Hex(k.x);
 }
 
-// The accurate paths, which the fast ones leave to about one input in 10^4, on their own.
+// The accurate paths, which the fast ones leave to about one input in 10^4, on their own: one
+// input for every 50 of the sweeps.
 TEST(ExpLogAgainstMpfr, AccuratePathsAlone) {
     std::mt19937_64 rng(5);
-    for (int i = 0; i < 20000; ++i) {
+    const long count = FromEnvironment("ORVEL_CR_INPUTS", 1000000) / 50;
+    for (long i = 0; i < count; ++i) {
         const auto& ef = ExpFamilies()[static_cast<std::size_t>(i) % ExpFamilies().size()];
         const double x = ef.source(rng);
         if (std::isfinite(x) && x > -746 && x < 710 && std::fabs(x) > 0x1p-54) {
@@ -350,7 +352,7 @@ TEST(ExpLogAgainstMpfr, AccuratePathsAlone) {
     }
 }
 
-// |approx - f(x)| / |f(x)| by MPFR at 300 bits.
+// |approx - f(x)| / |f(x)| by MPFR at 300 bits, over the approximation's own bound.
 double RelativeError(Fn f, double x, const orvel::numerics::detail::Approx& a) {
     mpfr_t in, exact, got;
     mpfr_inits2(300, in, exact, got, static_cast<mpfr_ptr>(nullptr));
@@ -364,15 +366,16 @@ double RelativeError(Fn f, double x, const orvel::numerics::detail::Approx& a) {
     mpfr_mul_2si(got, got, a.exponent, MPFR_RNDN);
     mpfr_sub(got, got, exact, MPFR_RNDN);
     mpfr_div(got, got, exact, MPFR_RNDN);
-    const double e = std::fabs(mpfr_get_d(got, MPFR_RNDN));
+    const double e = std::fabs(mpfr_get_d(got, MPFR_RNDN)) / a.bound;
     mpfr_clears(in, exact, got, static_cast<mpfr_ptr>(nullptr));
     return e;
 }
 
-// The fast paths stay well inside the bounds their rounding tests rely on: a fault that makes
+// The fast paths stay within half the bounds their rounding tests rely on: a fault that makes
 // them less accurate shows here long before it gives a wrong result.
 TEST(ExpLogAgainstMpfr, FastPathsKeepTheirErrorBounds) {
-    using namespace orvel::numerics::detail;
+    using orvel::numerics::detail::ExpApprox;
+    using orvel::numerics::detail::LogApprox;
     std::mt19937_64 rng(6);
     double worstExp = 0, worstLog = 0;
     for (int i = 0; i < 200000; ++i) {
@@ -383,12 +386,10 @@ TEST(ExpLogAgainstMpfr, FastPathsKeepTheirErrorBounds) {
         if (y != 1 && std::isfinite(y) && y > 0)
             worstLog = std::max(worstLog, RelativeError(Fn::Log, y, LogApprox(y)));
     }
-    std::printf("fast paths: worst relative error exp 2^%.2f (bound 2^%.0f), ln 2^%.2f (bound "
-                "2^%.0f)\n",
-                std::log2(worstExp), std::log2(kExpBound), std::log2(worstLog),
-                std::log2(kLogBound));
-    EXPECT_LT(worstExp, kExpBound / 4);
-    EXPECT_LT(worstLog, kLogBound / 4);
+    std::printf("fast paths: worst error over its bound exp 2^%.2f, ln 2^%.2f\n",
+                std::log2(worstExp), std::log2(worstLog));
+    EXPECT_LT(worstExp, 0.5);
+    EXPECT_LT(worstLog, 0.5);
 }
 
 // How close f(x) lies to a midpoint between two doubles, in ulps of the result (0.5 for a

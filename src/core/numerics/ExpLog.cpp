@@ -24,13 +24,21 @@
 // nothing cancels. ln x = E ln2 - ln c + log1p(r) with ln2 in two parts (E ln2hi exact), -ln c
 // from the table (double-double) and log1p(r) = rh - rh^2/2 + rh^3 (1/3 - rh/4 + ... - rh^5/8)
 // + rl/(1 + rh), the square exact (truncation below 2^-77 relative). |ln x| >= 2^-10.1 unless
-// E = j = 0, where the result is log1p(r) itself; the rounding errors of the cubic tail and of
-// the sums stay below 2^-70 relative either way. Measured at most 2^-73; the bound used is 2^-68.
+// E = j = 0, where the result is log1p(r) itself (|r| <= 2^-10 there). The cubic tail is off by
+// at most 2^-51 of itself and the low sum by 2^-52 of the tail: below 2^-72 relative for j = 0,
+// 2^-80.5 absolute and so 2^-70.5 relative for j = +-1, less beyond. Measured at most 2^-73; the
+// bound used is 2^-69.
+//
+// Near 0 and 1, where slow bodies put most of the step's arguments, shorter paths: exp(x) for
+// |x| < 2^-10 as 1 + x + x^2 (1/2 + ... + x^4/720), ln x for |x - 1| < 2^-10 as log1p(x - 1)
+// above, each with an error bound in x (ExpNearZero, LogNearOne). Ratios 1 + d with d of few
+// significant bits, common there, give ln within a tiny share of an ulp of a midpoint often
+// (about 10^-3 of them within 2^-15 ulp); their tight bound still decides nearly all of them.
 //
 // Accurate paths: 256-bit unsigned fixed point with 240 fraction bits. exp(r), |r| <= 0.35, by
 // halving r until it is below 2^-20, a Taylor polynomial of degree 12 and squaring back
-// (relative error below 2^-218); ln by three Newton steps z += m exp(-z) - 1 from the fast
-// path's estimate of ln m (quadratic convergence; absolute error below 2^-217), then E ln2 + z.
+// (relative error below 2^-218); ln by two Newton steps z += m exp(-z) - 1 from the fast path's
+// estimate of ln m (quadratic convergence; absolute error below 2^-217), then E ln2 + z.
 //
 // These files are compiled with -ffp-contract=off like the rest of the core: a fused
 // multiply-add would change the error-free transformations' results.
@@ -189,7 +197,7 @@ Fix MulSmall(const Fix& a, u64 k) {
 }
 
 // a / n, truncated.
-Fix DivSmall(const Fix& a, u64 n) {
+constexpr Fix DivSmall(const Fix& a, u64 n) {
     Fix r{};
     u64 rem = 0;
     for (int i = 3; i >= 0; --i) {
@@ -255,6 +263,18 @@ SignedFix AddSigned(const SignedFix& a, const SignedFix& b) {
     return {a.negative, Sub(a.mag, b.mag)};
 }
 
+// 1/n! for n <= 12, each truncated (below one unit of 2^-240 off).
+struct Factorials {
+    Fix inverse[13];
+};
+constexpr Factorials MakeFactorials() {
+    Factorials t{};
+    t.inverse[0] = kOne;
+    for (u64 n = 1; n <= 12; ++n) t.inverse[n] = DivSmall(t.inverse[n - 1], n);
+    return t;
+}
+constexpr Factorials kFactorials = MakeFactorials();
+
 // exp(+-y) for y <= 0.36: y halved s times to below 2^-20, a Taylor polynomial of degree 12
 // (remainder below 2^-290), then s squarings. Relative error below 2^-218.
 Fix ExpFix(bool negative, Fix y) {
@@ -263,10 +283,12 @@ Fix ExpFix(bool negative, Fix y) {
         y = ShiftRightOne(y);
         ++s;
     }
-    Fix sum = kOne;
-    for (u64 n = 12; n >= 1; --n) {
-        const Fix t = DivSmall(Mul(y, sum), n);
-        sum = negative ? Sub(kOne, t) : Add(kOne, t);
+    // Horner's scheme in +-y over the coefficients 1/n!; for -y the terms alternate, and every
+    // partial sum stays positive since y < 1.
+    Fix sum = kFactorials.inverse[12];
+    for (int n = 11; n >= 0; --n) {
+        const Fix t = Mul(y, sum);
+        sum = negative ? Sub(kFactorials.inverse[n], t) : Add(kFactorials.inverse[n], t);
     }
     for (int i = 0; i < s; ++i) sum = Mul(sum, sum);
     return sum;
@@ -579,7 +601,7 @@ constexpr ExpSplit MakeExpSplit() {
 }
 constexpr ExpSplit kExpSplit = MakeExpSplit();
 
-Approx ExpFast(double x) {
+[[gnu::always_inline]] inline Approx ExpFast(double x) {
     const double shifted = x * kInv256Ln2 + kRoundShift;
     const double kd = shifted - kRoundShift;
     // k sits in the low bits of shifted, as 2^51 + k.
@@ -601,10 +623,11 @@ Approx ExpFast(double x) {
     const double lo = pl + (t.lo + (t.hi * small + t.lo * (rh + small)));
     const DD r0 = FastTwoSum(t.hi, ph);
     const DD res = FastTwoSum(r0.hi, r0.lo + lo);
-    return {res.hi, res.lo, static_cast<int>(k >> 8)};
+    return {res.hi, res.lo, static_cast<int>(k >> 8), detail::kExpBound};
 }
 
-// Out of line: the rare accurate paths must not weigh on the fast ones.
+// The fast paths are inlined into Exp and Log (a returned Approx would otherwise pass through
+// memory); the rare accurate paths stay out of line, so they do not weigh on the fast ones.
 [[gnu::noinline]] double ExpSlow(double x) {
     const bool negative = x < 0;
     const i64 k = static_cast<i64>(x * kInvLn2 + (negative ? -0.5 : 0.5));
@@ -1001,7 +1024,7 @@ struct Reduced {
 };
 
 // x positive and finite.
-Reduced Reduce(double x) {
+[[gnu::always_inline]] inline Reduced Reduce(double x) {
     u64 b = std::bit_cast<u64>(x);
     int e = static_cast<int>(b >> 52) - 1023;
     if ((b >> 52) == 0) { // subnormal: scale up exactly
@@ -1014,8 +1037,8 @@ Reduced Reduce(double x) {
     return {mant, e + half, half};
 }
 
-// The fast approximation, and in guess the approximation of ln m alone.
-Approx LogFast(const Reduced& d, double& guess) {
+// The fast approximation, and in guess its part ln m alone.
+[[gnu::always_inline]] inline Approx LogFast(const Reduced& d, DD& guess) {
     const int shift = 43 + d.half;
     const i64 centred = static_cast<i64>(d.mant) - (i64{1} << (shift + 9));
     const i64 j = (centred + (i64{1} << (shift - 1))) >> shift;
@@ -1041,14 +1064,22 @@ Approx LogFast(const Reduced& d, double& guess) {
     const DD b = FastTwoSum(a.hi, l.hi);
     const double low = b.lo + (a.lo + (ll + (entry.minusLnC.lo + ed * kLn2Lo)));
     const DD res = FastTwoSum(b.hi, low);
-    guess = entry.minusLnC.hi + l.hi;
-    return {res.hi, res.lo, 0};
+    const DD g = FastTwoSum(entry.minusLnC.hi, l.hi);
+    guess = {g.hi, g.lo + (entry.minusLnC.lo + ll)};
+    // Near 1 (E = j = 0) r is exact, every sum is exact but the low part's, and the error is that
+    // of the cubic tail, below 2^-51.6 r^2 relative, plus 2^-105: far tighter than the general
+    // bound. It matters: ratios 1 + d with d of few bits, which slow bodies give the step, put
+    // ln within a tiny share of an ulp of a midpoint often enough to cost the accurate path.
+    const double bound = (d.e == 0) & (j == 0) ? (rh * rh) * 0x1p-49 + 0x1p-102 : detail::kLogBound;
+    return {res.hi, res.lo, 0, bound};
 }
 
-[[gnu::noinline]] double LogSlow(const Reduced& d, double guess) {
+[[gnu::noinline]] double LogSlow(const Reduced& d, DD guess) {
     const Fix m = Place(d.mant, kFrac - 52 - d.half);
-    SignedFix z{guess < 0, FromDouble(guess)};
-    for (int i = 0; i < 3; ++i) { // z += m exp(-z) - 1
+    // From the fast path's 2^-66 relative, two steps reach the fixed point's own precision.
+    SignedFix z =
+        AddSigned({guess.hi < 0, FromDouble(guess.hi)}, {guess.lo < 0, FromDouble(guess.lo)});
+    for (int i = 0; i < 2; ++i) { // z += m exp(-z) - 1
         const Fix t = Mul(m, ExpFix(!z.negative, z.mag));
         const SignedFix step =
             Less(t, kOne) ? SignedFix{true, Sub(kOne, t)} : SignedFix{false, Sub(t, kOne)};
@@ -1058,6 +1089,36 @@ Approx LogFast(const Reduced& d, double& guess) {
     const SignedFix y = AddSigned(eln2, z);
     const double magnitude = RoundFix(y.mag, 0, kLogErrUnits);
     return y.negative ? -magnitude : magnitude;
+}
+
+// exp(x) for 2^-54 < |x| < 2^-10, where the slow bodies' rapidities put most of the step's
+// arguments: 1 + x exactly, and q = x^2 (1/2 + x/6 + ... + x^4/720) in double (truncation below
+// 2^-62 x^2). Error below 2^-52 x^2 (q's three roundings and that of the low sum) + 2^-106 (the
+// low sum's rounding when q is tiny); the bound used is 2^-50 x^2 + 2^-103.
+[[gnu::always_inline]] inline Approx ExpNearZero(double x) {
+    const double q =
+        (x * x) * (0.5 + x * (1.0 / 6 + x * (1.0 / 24 + x * (1.0 / 120 + x * (1.0 / 720)))));
+    const DD one = FastTwoSum(1, x);
+    const DD res = FastTwoSum(one.hi, one.lo + q);
+    return {res.hi, res.lo, 0, (x * x) * 0x1p-50 + 0x1p-103};
+}
+
+// ln x for |x - 1| < 2^-10, where the ratios of slow bodies put most of the step's arguments:
+// log1p(r) with r = x - 1 exact, the sums as in LogFast for j = 0, and its bound for that case.
+[[gnu::always_inline]] inline Approx LogNearOne(double x) {
+    const double r = x - 1;
+    const DD sq = TwoSquare(r);
+    const double tail =
+        1.0 / 3 + r * (-1.0 / 4 + r * (1.0 / 5 + r * (-1.0 / 6 + r * (1.0 / 7 - r / 8))));
+    const double cubic = (r * sq.hi) * tail;
+    const DD l = FastTwoSum(r, -0.5 * sq.hi);
+    const double ll = l.lo + (cubic + -0.5 * sq.lo);
+    const DD res = FastTwoSum(l.hi, ll);
+    return {res.hi, res.lo, 0, (r * r) * 0x1p-49 + 0x1p-102};
+}
+
+bool NearOne(double x) {
+    return x > 1 - 0x1p-10 && x < 1 + 0x1p-10;
 }
 
 } // namespace
@@ -1070,8 +1131,8 @@ double Exp(double x) {
         return ExpSlow(x);
     }
     if (Abs(x) <= 0x1p-54) return 1; // exp(x) lies within a quarter ulp of 1
-    const Approx a = ExpFast(x);
-    if (RoundsToHi(a.hi, a.lo, detail::kExpBound)) return a.hi * Pow2(a.exponent);
+    const Approx a = Abs(x) < 0x1p-10 ? ExpNearZero(x) : ExpFast(x);
+    if (RoundsToHi(a.hi, a.lo, a.bound)) return a.hi * Pow2(a.exponent);
     return ExpSlow(x);
 }
 
@@ -1087,21 +1148,27 @@ double Log(double x) {
         if (x > 0x1.fffffffffffffp1023) return x; // +inf
     }
     if (x == 1) return 0;
+    if (NearOne(x)) {
+        const Approx a = LogNearOne(x);
+        if (RoundsToHi(a.hi, a.lo, a.bound)) return a.hi;
+        return LogSlow(Reduce(x), {a.hi, a.lo}); // E = 0 here, so a estimates ln m
+    }
     const Reduced d = Reduce(x);
-    double guess;
+    DD guess;
     const Approx a = LogFast(d, guess);
-    if (RoundsToHi(a.hi, a.lo, detail::kLogBound)) return a.hi;
+    if (RoundsToHi(a.hi, a.lo, a.bound)) return a.hi;
     return LogSlow(d, guess);
 }
 
 namespace detail {
 
 Approx ExpApprox(double x) {
-    return ExpFast(x);
+    return Abs(x) < 0x1p-10 ? ExpNearZero(x) : ExpFast(x);
 }
 
 Approx LogApprox(double x) {
-    double guess;
+    if (NearOne(x)) return LogNearOne(x);
+    DD guess;
     return LogFast(Reduce(x), guess);
 }
 
@@ -1111,7 +1178,7 @@ double ExpAccurate(double x) {
 
 double LogAccurate(double x) {
     const Reduced d = Reduce(x);
-    double guess;
+    DD guess;
     LogFast(d, guess);
     return LogSlow(d, guess);
 }

@@ -7,10 +7,11 @@ namespace orvel::numerics::detail {
 struct Approx {
     double hi, lo;
     int exponent;
+    double bound; // kExpBound, kLogBound, or less for ln near 1
 };
 
 inline constexpr double kExpBound = 0x1p-68;
-inline constexpr double kLogBound = 0x1p-68;
+inline constexpr double kLogBound = 0x1p-69;
 
 // The fast double-double paths: Exp for -707 <= x <= 709 and |x| > 2^-54, Log for positive finite
 // x other than 1.
