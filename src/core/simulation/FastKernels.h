@@ -1,7 +1,7 @@
 #pragma once
-// What the pull kernels (FastKernels.cpp, compiled once per SIMD target) and the engine that
-// schedules them (FastPhysics.cpp) share: the job a kernel works on, the layout of the
-// symmetric pass's sums, and the kernels chosen for the CPU at hand.
+// What the pull kernels (Kernel*-inl.h, compiled once per SIMD target through FastKernels.cpp)
+// and the engine that schedules them (FastPhysics.cpp) share: the job a kernel works on, the
+// layout of the symmetric pass's sums, and the kernels chosen for the CPU at hand.
 #include "simulation/FastPhysics.h"
 
 #include <algorithm>
