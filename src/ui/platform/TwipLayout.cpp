@@ -1,5 +1,6 @@
 #include "platform/TwipLayout.h"
 
+#include "forms/FontFit.h"
 #include "platform/Fonts.h"
 
 #include <QAbstractButton>
@@ -16,7 +17,6 @@ namespace orvel {
 namespace {
 
 constexpr double kDesignDpi = 96.0;
-constexpr double kSmallestCaptionPoints = 6.0;
 
 int Scale(int px, double factor) {
     return static_cast<int>(std::lround(px * factor));
@@ -73,7 +73,6 @@ void ApplyTwipLayout(QWidget* form, const FormDef& def, QScreen* screen) {
 
 void FitCaptions(QWidget* form) {
     QFont f = DialogFont();
-    form->setFont(f);
     const auto controls = form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     auto allFit = [&] {
         for (const QWidget* w : controls)
@@ -82,10 +81,13 @@ void FitCaptions(QWidget* form) {
                 return false;
         return true;
     };
-    while (!allFit() && f.pointSizeF() > kSmallestCaptionPoints) {
-        f.setPointSizeF(f.pointSizeF() - 0.5);
+    const double points = LargestFittingSize(kCaptionSizes, [&](double p) {
+        f.setPointSizeF(p);
         form->setFont(f);
-    }
+        return allFit();
+    });
+    f.setPointSizeF(points);
+    form->setFont(f);
 }
 
 } // namespace orvel

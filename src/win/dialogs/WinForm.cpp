@@ -1,5 +1,6 @@
 #include "dialogs/WinForm.h"
 
+#include "forms/FontFit.h"
 #include "os/WidePath.h"
 
 #include <algorithm>
@@ -26,9 +27,9 @@ std::vector<WORD> EmptyTemplate(const std::wstring& caption) {
     return t;
 }
 
-// The text as a control shows it: the static control's word wrap knows no soft hyphens, so
-// the ones that the table marks long words with are left out (the captions' font fitting
-// makes the words fit their lines instead).
+// The text as a control shows it at first. A wrapping label is broken into lines by the form
+// (SetFont), since the static control's word wrap knows no soft hyphens; other controls leave
+// them out.
 std::wstring ShownText(const ControlDef& c) {
     std::wstring text = os::Widen(c.text);
     std::erase(text, wchar_t{0x00AD});
@@ -179,6 +180,7 @@ void WinForm::ShowOnDemand(std::string_view name, const std::string& text) {
     const ControlDef* c = def_.Find(name);
     if (!w || !c) return;
     SetWindowTextW(w, os::Widen(text).c_str());
+    if (c->style & kWrapping) wrapped_[IdOf(name)] = text;
     ShowWindow(w, text.empty() ? SW_HIDE : SW_SHOWNA);
     FitCaptions();
     const int height = text.empty() ? def_.height : c->rect.bottom() + kFormMarginTwips;
@@ -192,7 +194,6 @@ void WinForm::ShowOnDemand(std::string_view name, const std::string& text) {
 
 void WinForm::Build() {
     dpi_ = WindowDpi(dialog_);
-    font_ = DialogFont(8, dpi_);
     // Made in tab order: the dialog manager's Tab follows the order the controls were made in.
     std::vector<const ControlDef*> order;
     for (const ControlDef& c : def_.controls) order.push_back(&c);
@@ -227,7 +228,7 @@ void WinForm::Build() {
                                  Px(r.right(), dpi_) - left, Px(r.bottom(), dpi_) - top, dialog_,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(c->name))),
                                  GetModuleHandleW(nullptr), nullptr);
-        SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+        if (c->style & kWrapping) wrapped_[IdOf(c->name)] = std::string(c->text);
         if (c->style & kMasked) SendMessageW(w, EM_SETPASSWORDCHAR, L'*', 0);
     }
     FitCaptions();
@@ -235,15 +236,42 @@ void WinForm::Build() {
 
 void WinForm::FitCaptions() {
     // Where the system's stand-in for the font is wider than the one the form was drawn for,
-    // the whole form takes the largest size, down to 6 points, at which no caption is cut.
-    for (double points = 8; points > 6 && !CaptionsFit(dialog_, font_);) {
-        points -= 0.5;
-        HFONT smaller = DialogFont(points, dpi_);
+    // the whole form takes the largest size at which no caption is cut (kCaptionSizes).
+    const double points = LargestFittingSize(kCaptionSizes, [&](double p) {
+        SetFont(p);
+        return CaptionsFit(dialog_, font_);
+    });
+    SetFont(points);
+}
+
+void WinForm::SetFont(double points) {
+    if (!font_ || points != points_) {
+        HFONT font = DialogFont(points, dpi_);
         for (HWND w = GetWindow(dialog_, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
-            SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(smaller), TRUE);
-        DeleteObject(font_);
-        font_ = smaller;
+            SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        if (font_) DeleteObject(font_);
+        font_ = font;
+        points_ = points;
     }
+    HDC dc = GetDC(dialog_);
+    const HGDIOBJ before = SelectObject(dc, font_);
+    auto measure = [dc](std::string_view text) {
+        const std::wstring wide = os::Widen(std::string(text));
+        SIZE size{};
+        GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+        return static_cast<int>(size.cx);
+    };
+    for (const auto& [id, text] : wrapped_) {
+        HWND w = GetDlgItem(dialog_, id);
+        RECT r{};
+        GetClientRect(w, &r);
+        std::wstring shown;
+        for (const std::string& line : WrapCaption(text, r.right, measure))
+            shown += (shown.empty() ? L"" : L"\r\n") + os::Widen(line);
+        SetWindowTextW(w, shown.c_str());
+    }
+    SelectObject(dc, before);
+    ReleaseDC(dialog_, dc);
 }
 
 void WinForm::Place() {

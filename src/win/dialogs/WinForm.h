@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,7 @@ private:
     static INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM w, LPARAM l);
     void Build();
     void FitCaptions();
+    void SetFont(double points); // on every control; the wrapping labels broken anew for it
     void Place();
     int IdOf(std::string_view name) const;
     const ControlDef* ControlOf(int id) const;
@@ -62,7 +64,10 @@ private:
     HWND centreOver_ = nullptr;
     HFONT font_ = nullptr;
     double dpi_ = 96;
+    double points_ = 0; // of font_
     int clientHeight_ = 0;
+    // The texts of the wrapping labels, by control id: they are shown broken into lines.
+    std::map<int, std::string> wrapped_;
 };
 
 // Pixels of twips at the resolution.
