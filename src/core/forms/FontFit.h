@@ -13,9 +13,10 @@ struct FontSizes {
     double largest, smallest, step;
 };
 
-// The dialogs' captions (labels, buttons, check boxes): 8 points, down in half points to 6
-// where the system's stand-in for the designed font is wider than the one the form was drawn
-// for. The whole form takes one size, the largest at which no caption is cut.
+// The dialogs' captions (labels, buttons, check boxes): each at 8 points where it fits its
+// control; where the system's stand-in for the designed font is wider than the one the form
+// was drawn for and would cut a caption, that caption alone takes the largest smaller size, in
+// half points down to 6, at which it fits. The others keep the size of every other dialog's.
 inline constexpr FontSizes kCaptionSizes{8.0, 6.0, 0.5};
 
 // The largest of the sizes at which fits(points) holds; the smallest where none does.

@@ -72,22 +72,18 @@ void ApplyTwipLayout(QWidget* form, const FormDef& def, QScreen* screen) {
 }
 
 void FitCaptions(QWidget* form) {
-    QFont f = DialogFont();
-    const auto controls = form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    auto allFit = [&] {
-        for (const QWidget* w : controls)
-            if ((qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractButton*>(w)) &&
-                !CaptionFits(w))
-                return false;
-        return true;
-    };
-    const double points = LargestFittingSize(kCaptionSizes, [&](double p) {
-        f.setPointSizeF(p);
-        form->setFont(f);
-        return allFit();
-    });
-    f.setPointSizeF(points);
-    form->setFont(f);
+    form->setFont(DialogFont());
+    for (QWidget* w : form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!qobject_cast<const QLabel*>(w) && !qobject_cast<const QAbstractButton*>(w)) continue;
+        QFont f = DialogFont();
+        const double points = LargestFittingSize(kCaptionSizes, [&](double p) {
+            f.setPointSizeF(p);
+            w->setFont(f);
+            return CaptionFits(w);
+        });
+        f.setPointSizeF(points);
+        w->setFont(f);
+    }
 }
 
 } // namespace orvel

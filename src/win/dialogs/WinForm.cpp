@@ -42,38 +42,36 @@ HFONT DialogFont(double points, double dpi) {
                        DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
 }
 
-// Whether every caption fits its control in the font: a label's line (all its lines, where it
-// wraps), the room inside a button's bevel, the room beside a check box's box.
-bool CaptionsFit(HWND dialog, HFONT font) {
-    HDC dc = GetDC(dialog);
-    const HGDIOBJ before = SelectObject(dc, font);
-    bool fit = true;
-    for (HWND w = GetWindow(dialog, GW_CHILD); w && fit; w = GetWindow(w, GW_HWNDNEXT)) {
-        wchar_t cls[16] = {};
-        GetClassNameW(w, cls, 16);
-        const auto style = static_cast<DWORD>(GetWindowLongPtrW(w, GWL_STYLE));
-        const bool label = lstrcmpiW(cls, L"STATIC") == 0;
-        const bool button = lstrcmpiW(cls, L"BUTTON") == 0;
-        if (!label && !button) continue;
-        std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(w)) + 1, L'\0');
-        text.resize(static_cast<std::size_t>(GetWindowTextW(w, text.data(), int(text.size()))));
-        if (text.empty()) continue;
-        RECT r{};
-        GetClientRect(w, &r);
-        int room = r.right;
-        if (button && (style & BS_TYPEMASK) == BS_AUTOCHECKBOX)
-            room -= GetSystemMetrics(SM_CXMENUCHECK) + 4;
-        else if (button)
-            room -= 2 * GetSystemMetrics(SM_CXEDGE) + 4;
-        RECT need{0, 0, room, 0};
-        const UINT wrap = label && !(style & SS_RIGHT) ? DT_WORDBREAK : DT_SINGLELINE;
-        DrawTextW(dc, text.c_str(), int(text.size()), &need, DT_CALCRECT | DT_NOPREFIX | wrap);
-        fit = need.right <= room && need.bottom <= r.bottom;
-        if (wrap == DT_WORDBREAK && text.find(L' ') == std::wstring::npos) fit = need.right <= room;
-    }
+// Whether the control's caption fits it in its font: a label's line (all its lines, where it
+// wraps), the room inside a button's bevel, the room beside a check box's box. Controls without
+// a caption fit.
+bool CaptionFits(HWND w) {
+    wchar_t cls[16] = {};
+    GetClassNameW(w, cls, 16);
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(w, GWL_STYLE));
+    const bool label = lstrcmpiW(cls, L"STATIC") == 0;
+    const bool button = lstrcmpiW(cls, L"BUTTON") == 0;
+    if (!label && !button) return true;
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(w)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(w, text.data(), int(text.size()))));
+    if (text.empty()) return true;
+    RECT r{};
+    GetClientRect(w, &r);
+    int room = r.right;
+    if (button && (style & BS_TYPEMASK) == BS_AUTOCHECKBOX)
+        room -= GetSystemMetrics(SM_CXMENUCHECK) + 4;
+    else if (button)
+        room -= 2 * GetSystemMetrics(SM_CXEDGE) + 4;
+    HDC dc = GetDC(w);
+    const HGDIOBJ before =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(w, WM_GETFONT, 0, 0)));
+    RECT need{0, 0, room, 0};
+    const UINT wrap = label && !(style & SS_RIGHT) ? DT_WORDBREAK : DT_SINGLELINE;
+    DrawTextW(dc, text.c_str(), int(text.size()), &need, DT_CALCRECT | DT_NOPREFIX | wrap);
     SelectObject(dc, before);
-    ReleaseDC(dialog, dc);
-    return fit;
+    ReleaseDC(w, dc);
+    if (wrap == DT_WORDBREAK && text.find(L' ') == std::wstring::npos) return need.right <= room;
+    return need.right <= room && need.bottom <= r.bottom;
 }
 
 } // namespace
@@ -88,7 +86,7 @@ double WindowDpi(HWND window) {
 }
 
 WinForm::~WinForm() {
-    if (font_) DeleteObject(font_);
+    for (const auto& [points, font] : fonts_) DeleteObject(font);
 }
 
 INT_PTR WinForm::Run(HWND owner, HWND centreOver) {
@@ -235,43 +233,44 @@ void WinForm::Build() {
 }
 
 void WinForm::FitCaptions() {
-    // Where the system's stand-in for the font is wider than the one the form was drawn for,
-    // the whole form takes the largest size at which no caption is cut (kCaptionSizes).
-    const double points = LargestFittingSize(kCaptionSizes, [&](double p) {
-        SetFont(p);
-        return CaptionsFit(dialog_, font_);
-    });
-    SetFont(points);
+    // Each caption in the dialogs' size where it fits its control; where the system's stand-in
+    // for the font is wider than the one the form was drawn for, the caption that would be cut
+    // takes the largest smaller size at which it fits (kCaptionSizes).
+    for (HWND w = GetWindow(dialog_, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+        SetFont(w, LargestFittingSize(kCaptionSizes, [&](double points) {
+                    SetFont(w, points);
+                    return CaptionFits(w);
+                }));
 }
 
-void WinForm::SetFont(double points) {
-    if (!font_ || points != points_) {
-        HFONT font = DialogFont(points, dpi_);
-        for (HWND w = GetWindow(dialog_, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
-            SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-        if (font_) DeleteObject(font_);
-        font_ = font;
-        points_ = points;
-    }
-    HDC dc = GetDC(dialog_);
-    const HGDIOBJ before = SelectObject(dc, font_);
+HFONT WinForm::FontAt(double points) {
+    HFONT& font = fonts_[points];
+    if (!font) font = DialogFont(points, dpi_);
+    return font;
+}
+
+void WinForm::SetFont(HWND control, double points) {
+    HFONT font = FontAt(points);
+    if (reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)) != font)
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    const auto wrapped = wrapped_.find(GetDlgCtrlID(control));
+    if (wrapped == wrapped_.end()) return;
+    HDC dc = GetDC(control);
+    const HGDIOBJ before = SelectObject(dc, font);
     auto measure = [dc](std::string_view text) {
         const std::wstring wide = os::Widen(std::string(text));
         SIZE size{};
         GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
         return static_cast<int>(size.cx);
     };
-    for (const auto& [id, text] : wrapped_) {
-        HWND w = GetDlgItem(dialog_, id);
-        RECT r{};
-        GetClientRect(w, &r);
-        std::wstring shown;
-        for (const std::string& line : WrapCaption(text, r.right, measure))
-            shown += (shown.empty() ? L"" : L"\r\n") + os::Widen(line);
-        SetWindowTextW(w, shown.c_str());
-    }
+    RECT r{};
+    GetClientRect(control, &r);
+    std::wstring shown;
+    for (const std::string& line : WrapCaption(wrapped->second, r.right, measure))
+        shown += (shown.empty() ? L"" : L"\r\n") + os::Widen(line);
     SelectObject(dc, before);
-    ReleaseDC(dialog_, dc);
+    ReleaseDC(control, dc);
+    SetWindowTextW(control, shown.c_str());
 }
 
 void WinForm::Place() {
