@@ -8,7 +8,7 @@
 #define ORVEL_SIMULATION_KERNEL_SKEWED_TILES_INL_H_
 #endif
 
-#include "simulation/FastKernels.h"
+#include "simulation/KernelJob.h"
 #include "simulation/KernelVectors-inl.h"
 
 #include <hwy/highway.h>

@@ -7,7 +7,7 @@
 #define ORVEL_SIMULATION_KERNEL_VECTORS_INL_H_
 #endif
 
-#include "simulation/FastKernels.h"
+#include "simulation/KernelJob.h"
 
 #include <hwy/highway.h>
 
