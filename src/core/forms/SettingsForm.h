@@ -27,8 +27,8 @@ struct SettingsField {
     std::string_view disabledBy = {}; // a check box that disables this box while checked
 };
 
-// Every box, in the order in which OK converts and stores them. Adding a box: a row here, a
-// row in the form's layout table (forms::frmOptionen) and, for Qt, a widget in the .ui form.
+// Every box, in the order in which OK converts and stores them. Adding a box: a row here and a
+// row in the form's layout table (forms::frmOptionen), from which both front ends build it.
 std::span<const SettingsField> SettingsFields();
 
 class SettingsForm {

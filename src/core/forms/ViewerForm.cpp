@@ -26,4 +26,10 @@ bool LoadViewerObjects(ModSCR& m, FormServices& services, const std::string& run
     return true;
 }
 
+double FitViewerLabel(double designedPoints, int boxWidth,
+                      const std::function<int(double points)>& widestWidth) {
+    return LargestFittingSize(ViewerLabelSizes(designedPoints),
+                              [&](double points) { return widestWidth(points) <= boxWidth; });
+}
+
 } // namespace orvel

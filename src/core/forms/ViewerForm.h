@@ -1,10 +1,13 @@
 #pragma once
 // What the position viewer decides besides its drawing (rendering/ViewerDraw.h holds the
 // drawing and the drag arithmetic): which file it shows, and whether it opens at all.
+#include "forms/FontFit.h"
 #include "forms/FormServices.h"
 #include "state/ModSCR.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace orvel {
 
@@ -16,5 +19,21 @@ inline const std::string kNoObjectsToShow = "Keine Objekte zur Anzeige vorhanden
 // the viewer must then not be shown, and m keeps its objects.
 bool LoadViewerObjects(ModSCR& m, FormServices& services, const std::string& runDefault,
                        const std::string& dataFolder);
+
+// The viewer's labels: the Greek letters in the symbol font's designed 15.75 points, the angles
+// in "MS Sans Serif" 18 points. A stand-in font is often wider than the designed one, and a
+// text wider than its box would run into its neighbour (the minus of "-131°" onto the θ), so
+// each label's font shrinks, a quarter point at a time down to 6 points, until the widest text
+// it shows fits its box: its own text for the Greek labels, kWidestAngleLabel for the angles.
+inline constexpr double kGreekLabelPoints = 15.75;
+inline constexpr double kAngleLabelPoints = 18;
+inline constexpr std::string_view kWidestAngleLabel = "-180°";
+inline constexpr FontSizes ViewerLabelSizes(double designedPoints) {
+    return {designedPoints, 6.0, 0.25};
+}
+// The size for a label designed at designedPoints whose box is boxWidth pixels wide;
+// widestWidth(points): the width of its widest text at that size, in the same pixels.
+double FitViewerLabel(double designedPoints, int boxWidth,
+                      const std::function<int(double points)>& widestWidth);
 
 } // namespace orvel

@@ -8,6 +8,11 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
 namespace orvel::win {
 namespace {
 
@@ -126,10 +131,33 @@ bool ShowPositionViewer(ModSCR& m, DialogServices& services, HWND owner) {
 
     Viewer v(m);
     v.dpi = WindowDpi(owner);
-    // The Greek letters are shown directly, in a font that has them.
-    v.greek = Font(15.75, v.dpi, L"Tahoma");
-    v.angle = Font(18, v.dpi, L"MS Sans Serif");
     const FormDef& f = forms::frmAnzeige;
+    // Each label's font as large as its widest texts let it be in its box (FitViewerLabel).
+    auto fitted = [&](const char* control, double designed,
+                      std::initializer_list<std::string_view> widest, const wchar_t* face) {
+        HDC dc = GetDC(nullptr);
+        const double points =
+            FitViewerLabel(designed, Px(f.Find(control)->rect.width, v.dpi), [&](double p) {
+                HFONT font = Font(p, v.dpi, face);
+                const HGDIOBJ before = SelectObject(dc, font);
+                int width = 0;
+                for (std::string_view t : widest) {
+                    const std::wstring text = os::Widen(std::string(t));
+                    SIZE size{};
+                    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+                    width = std::max(width, static_cast<int>(size.cx));
+                }
+                SelectObject(dc, before);
+                DeleteObject(font);
+                return width;
+            });
+        ReleaseDC(nullptr, dc);
+        return Font(points, v.dpi, face);
+    };
+    // The Greek letters are shown directly, in a font that has them.
+    v.greek = fitted("lblTheta", kGreekLabelPoints,
+                     {f.Find("lblTheta")->text, f.Find("lblPhi")->text}, L"Tahoma");
+    v.angle = fitted("lblTheta2", kAngleLabelPoints, {kWidestAngleLabel}, L"MS Sans Serif");
     RECT r{0, 0, Px(f.width, v.dpi), Px(f.height, v.dpi)};
     AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
     HWND w = CreateWindowExW(0, kClass, os::Widen(f.caption).c_str(), WS_OVERLAPPEDWINDOW,

@@ -128,13 +128,15 @@ int RunPreview(ModSCR& m, const RunPlace& place, HWND parent) {
     if (!child) return 1;
     SetWindowLongPtrW(child, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&p));
 
-    // The preview shows the screen small: the labels shrink with it (and go below 6 pixels).
-    auto scaleFor = [](int width) {
-        const int screen = GetSystemMetrics(SM_CXSCREEN);
-        return screen > 0 ? static_cast<double>(width) / screen : 1.0;
-    };
+    // The preview shows the screen small: the labels shrink with it.
     const UINT dpi = GetDpiForWindow(child);
-    LabelStyle style = MakeLabelStyle(dpi ? dpi : 96.0, scaleFor(p.canvas.Width()));
+    auto styleFor = [dpi](const Canvas& canvas) {
+        const double scale =
+            SaverLabelScale(canvas.Width(), canvas.Height(), GetSystemMetrics(SM_CXSCREEN),
+                            GetSystemMetrics(SM_CYSCREEN));
+        return MakeLabelStyle(dpi ? dpi : 96.0, scale);
+    };
+    LabelStyle style = styleFor(p.canvas);
     WindowSurfaces surface;
     surface.Add({child, &p.canvas, style});
 
@@ -153,7 +155,10 @@ int RunPreview(ModSCR& m, const RunPlace& place, HWND parent) {
         if (now.right > 0 && now.bottom > 0 &&
             (now.right != p.canvas.Width() || now.bottom != p.canvas.Height())) {
             MoveWindow(child, 0, 0, now.right, now.bottom, FALSE);
-            p.canvas.Resize(now.right, now.bottom);
+            if (p.canvas.Resize(now.right, now.bottom)) {
+                style = styleFor(p.canvas);
+                if (HFONT old = surface.Restyle(child, style).font) DeleteObject(old);
+            }
         }
         run.Frame(surface);
         PumpMessages();
