@@ -1,5 +1,5 @@
 #include "forms/ObjectFileChoice.h"
-#include "platform/SaveDialog.h"
+#include "platform/QtSaveFileDialog.h"
 #include "platform/Services.h"
 
 #include <QAbstractItemModel>

@@ -1,8 +1,8 @@
 #pragma once
 #include "platform/FileSystem.h"
-#include "platform/MessageBox.h"
+#include "platform/QtMessageBox.h"
 #include "platform/ProgramPaths.h"
-#include "platform/SaveDialog.h"
+#include "platform/QtSaveFileDialog.h"
 #include "state/Conversions.h"
 #include "state/Settings.h"
 

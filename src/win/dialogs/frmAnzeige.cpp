@@ -2,9 +2,9 @@
 
 #include "forms/ViewerForm.h"
 #include "os/WidePath.h"
+#include "platform/Canvas.h"
 #include "rendering/Raster.h"
 #include "rendering/ViewerDraw.h"
-#include "saver/Canvas.h"
 
 #include <windowsx.h>
 

@@ -1,7 +1,7 @@
 #include "saver/WinRun.h"
 
+#include "platform/Canvas.h"
 #include "run/SaverRun.h"
-#include "saver/Canvas.h"
 #include "saver/SaverScreens.h"
 
 #include <chrono>
