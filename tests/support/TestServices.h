@@ -3,7 +3,7 @@
 #include "MemorySettings.h"
 #include "RecordingMessageBox.h"
 #include "platform/FileSystem.h"
-#include "platform/Services.h"
+#include "run/Services.h"
 
 namespace orvel {
 
@@ -14,7 +14,7 @@ struct TestServices {
     RealFileSystem files;
     RecordingMessageBox messages;
     FakeSaveFileDialog saveDialog;
-    Services services{settings, files, messages, saveDialog, NumberLocale{}, ProgramPaths{}};
+    Services services{settings, files, messages, saveDialog, NumberLocale{}, ProgramPlace{}};
 };
 
 } // namespace orvel

@@ -1,5 +1,6 @@
 #include "dialogs/frmAnzeige.h"
 #include "dialogs/frmOptionen.h"
+#include "platform/FileSystem.h"
 #include "state/ObjectFile.h"
 
 #include "FakeSaveFileDialog.h"
@@ -41,7 +42,7 @@ struct Fixture {
     RealFileSystem files;
     RecordingMessageBox messages;
     FakeSaveFileDialog saveDialog;
-    ProgramPaths paths{dir.path().toStdString(), "OrvelBS", ""};
+    ProgramPlace paths{dir.path().toStdString(), "OrvelBS", ""};
     Services services{settings, files, messages, saveDialog, NumberLocale{"."}, paths};
     ModSCR m;
 };

@@ -3,8 +3,8 @@
 #include "platform/FileSystem.h"
 #include "platform/QtMessageBox.h"
 #include "platform/QtSaveFileDialog.h"
-#include "platform/Services.h"
 #include "run/PasswordHash.h"
+#include "run/Services.h"
 #include "saver/frmBildschirm.h"
 
 #include "FakeSaveFileDialog.h"
@@ -31,7 +31,7 @@ struct Env {
     RealFileSystem files;
     RecordingMessageBox messages;
     FakeSaveFileDialog saveDialog;
-    Services services{settings, files, messages, saveDialog, NumberLocale{"."}, ProgramPaths{}};
+    Services services{settings, files, messages, saveDialog, NumberLocale{"."}, ProgramPlace{}};
     ModSCR m;
 };
 

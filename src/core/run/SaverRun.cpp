@@ -1,9 +1,20 @@
 #include "run/SaverRun.h"
 
+#include "run/DataFile.h"
 #include "run/FrameStep.h"
 #include "state/ObjectFile.h"
 
 namespace orvel {
+
+InitContext RunContext(Services& services, Saving saving) {
+    FileSystem& files = services.files;
+    InitContext ctx{services.settings, services.locale, services.program.RunDefaultDataFile(),
+                    [&files](const std::string& path) { return files.FileExists(path); }};
+    ctx.dataFolder = services.program.dataFolder;
+    // A run that never writes draws on wherever its file is.
+    if (saving == Saving::Save) ctx.saveTargetProblem = SaveTargetProblem;
+    return ctx;
+}
 
 SaverRun::SaverRun(ModSCR& m, InitContext ctx, std::unique_ptr<PhysicsEngine> engine)
     : m_(m), ctx_(std::move(ctx)), engine_(engine ? std::move(engine) : MakeShippedPhysics()) {}

@@ -1,6 +1,7 @@
 #pragma once
 #include "rendering/DrawSurface.h"
 #include "run/InitObjects.h"
+#include "run/Services.h"
 #include "simulation/Physics.h"
 #include "state/ModSCR.h"
 
@@ -24,6 +25,14 @@ public:
     // without a saver window shown before the message.
     virtual void Started() {}
 };
+
+// A run that may not save (another copy owns the object file, or a preview) never writes it.
+enum class Saving { Save, DoNotSave };
+
+// The run's context from the front end's services: the settings, the default object file of
+// the program's place (a relative "Datei" in its data folder), the file-exists test, and for a
+// run that saves, the check that the file can be saved at all, made before the run starts.
+InitContext RunContext(Services& services, Saving saving);
 
 // The saver run: Start fills the table, each Frame steps and draws it, Finish writes it back.
 class SaverRun {
@@ -51,8 +60,7 @@ private:
 
 // The whole run on a host: Start, frames while Running, Finish; every failure is told to the
 // host. Returns the process's exit status (0, or 1 after a failure). A run that may not save
-// (another copy owns the object file) ends without Finish.
-enum class Saving { Save, DoNotSave };
+// ends without Finish.
 int RunUntilStopped(SaverRun& run, RunHost& host, Saving saving = Saving::Save);
 
 } // namespace orvel

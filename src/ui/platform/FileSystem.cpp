@@ -20,7 +20,7 @@ bool RealFileSystem::FileExists(const std::string& path) {
     return S_ISREG(p.st.st_mode);
 }
 
-bool RealFileSystem::DeleteFile(const std::string& path) {
+bool RealFileSystem::RemoveFile(const std::string& path) {
     struct stat st {};
     if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     // A read-only file is kept even where the folder would allow removing it. The mode bits

@@ -1,5 +1,5 @@
 #pragma once
-#include "forms/FormServices.h"
+#include "run/Services.h"
 
 #include <string>
 
@@ -8,7 +8,7 @@ namespace orvel {
 class RealFileSystem final : public FileSystem {
 public:
     bool FileExists(const std::string& path) override;
-    bool DeleteFile(const std::string& path) override;
+    bool RemoveFile(const std::string& path) override;
 };
 
 } // namespace orvel

@@ -2,7 +2,7 @@
 
 namespace orvel::win {
 
-frmPWEingabe::frmPWEingabe(DialogServices& services)
+frmPWEingabe::frmPWEingabe(Services& services)
     : WinForm(forms::frmPWEingabe), services_(services) {}
 
 void frmPWEingabe::OnClick(std::string_view control) {
@@ -11,7 +11,6 @@ void frmPWEingabe::OnClick(std::string_view control) {
         return;
     }
     if (control != "cmdOK") return;
-    services_.messages.owner = Window();
     std::string neu = Text("txtNeu"), confirmation = Text("txtBestätigung");
     const bool stored = StoreNewPassword(services_.settings, services_.messages, neu, confirmation);
     SecureZeroMemory(neu.data(), neu.size());

@@ -1,6 +1,7 @@
 #include "saver/WinRun.h"
 
 #include "platform/Canvas.h"
+#include "platform/WinSystem.h"
 #include "run/SaverRun.h"
 #include "saver/SaverScreens.h"
 
@@ -8,13 +9,6 @@
 
 namespace orvel::win {
 namespace {
-
-InitContext ContextFor(const RunPlace& place) {
-    InitContext ctx{place.settings, place.locale, place.program.RunDefaultDataFile(),
-                    [](const std::string& p) { return FileExists(p); }};
-    ctx.dataFolder = place.program.dataFolder;
-    return ctx;
-}
 
 // One pass over the waiting window messages.
 void PumpMessages() {
@@ -39,9 +33,10 @@ void WaitUntil(std::chrono::steady_clock::time_point until, const bool& stop) {
 
 } // namespace
 
-int RunSaver(ModSCR& m, const RunPlace& place, long delayMicroseconds) {
-    SaverScreens screens(m, place.settings);
-    SaverRun run(m, ContextFor(place));
+int RunSaver(ModSCR& m, Services& services, long delayMicroseconds) {
+    SaverScreens screens(m, services.settings);
+    // Asked before the run whether its table can be saved at all: lost at the end otherwise.
+    SaverRun run(m, RunContext(services, Saving::Save));
     bool finished = false, saved = false;
     auto finish = [&] {
         if (finished) return saved;
@@ -110,7 +105,7 @@ LRESULT CALLBACK PreviewProc(HWND window, UINT message, WPARAM w, LPARAM l) {
 
 } // namespace
 
-int RunPreview(ModSCR& m, const RunPlace& place, HWND parent) {
+int RunPreview(ModSCR& m, Services& services, HWND parent) {
     WNDCLASSEXW c{};
     c.cbSize = sizeof c;
     c.lpfnWndProc = PreviewProc;
@@ -138,7 +133,7 @@ int RunPreview(ModSCR& m, const RunPlace& place, HWND parent) {
     WindowSurfaces surface;
     surface.Add({child, &p.canvas, style});
 
-    SaverRun run(m, ContextFor(place));
+    SaverRun run(m, RunContext(services, Saving::DoNotSave));
     if (!run.Start()) {
         DestroyWindow(child);
         if (style.font) DeleteObject(style.font);
