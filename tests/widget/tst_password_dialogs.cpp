@@ -161,7 +161,7 @@ void PasswordDialogs::setPasswordLooksAsLaidOut() {
 
 void PasswordDialogs::setPasswordStoresAHashOfAgreeingEntries() {
     Env e;
-    e.settings.values["Passwort"] = ScramblePassword("alt");
+    e.settings.values["Passwort"] = HashPassword("alt");
     frmPWEingabe d(e.services);
     auto* neu = Child<QLineEdit>(d, "txtNeu");
     auto* best = Child<QLineEdit>(d, "txtBestätigung");
@@ -181,7 +181,7 @@ void PasswordDialogs::setPasswordStoresAHashOfAgreeingEntries() {
 
 void PasswordDialogs::setPasswordBothEmptyRemovesProtection() {
     Env e;
-    e.settings.values["Passwort"] = ScramblePassword("alt");
+    e.settings.values["Passwort"] = HashPassword("alt");
     frmPWEingabe d(e.services);
     const int result = ExecWith(d, [&] { Child<QPushButton>(d, "cmdOK")->click(); });
     QCOMPARE(result, int(QDialog::Accepted));
@@ -207,7 +207,7 @@ void PasswordDialogs::setPasswordMismatch() {
     QFETCH(QString, neu);
     QFETCH(QString, best);
     Env e;
-    const std::string before = ScramblePassword("alt");
+    const std::string before = HashPassword("alt");
     e.settings.values["Passwort"] = before;
     frmPWEingabe d(e.services);
     auto* txtNeu = Child<QLineEdit>(d, "txtNeu");
@@ -333,7 +333,7 @@ void PasswordDialogs::unlockRightAndWrongPassword() {
     QFETCH(bool, olderForm);
     Env e;
     const std::string before =
-        olderForm ? *LegacyScrambledForm("Kühl-9") : ScramblePassword("Kühl-9");
+        olderForm ? *LegacyScrambledForm("Kühl-9") : HashPassword("Kühl-9");
     e.settings.values["Passwort"] = before;
     e.m.Running = true;
     QWidget owner;
@@ -359,7 +359,7 @@ void PasswordDialogs::unlockRightAndWrongPassword() {
 
 void PasswordDialogs::unlockEscapeDoesNothing() {
     Env e;
-    e.settings.values["Passwort"] = ScramblePassword("x");
+    e.settings.values["Passwort"] = HashPassword("x");
     e.m.Running = true;
     QWidget owner;
     frmPWAbfrage d(e.m, e.services, &owner);
@@ -393,7 +393,7 @@ void PasswordDialogs::unlockTypedAtOnce() {
     QFETCH(bool, unlocks);
     QFETCH(QString, inBox);
     Env e;
-    e.settings.values["Passwort"] = ScramblePassword("geheim");
+    e.settings.values["Passwort"] = HashPassword("geheim");
     e.m.Running = true;
     QWidget owner;
     frmPWAbfrage d(e.m, e.services, &owner);
@@ -418,7 +418,7 @@ void PasswordDialogs::unlockTypedAtOnce() {
 
 void PasswordDialogs::unlockKeepsTextUntilTheCloseBoxDiscardsIt() {
     Env e;
-    e.settings.values["Passwort"] = ScramblePassword("richtig");
+    e.settings.values["Passwort"] = HashPassword("richtig");
     e.m.Running = true;
     QWidget owner;
     UnlockPrompt prompt(e.m, e.services, &owner);
@@ -454,7 +454,7 @@ void PasswordDialogs::unlockKeepsTextUntilTheCloseBoxDiscardsIt() {
 void PasswordDialogs::unlockEndsOnASignalsClose() {
     // A stop by signal closes every modal widget in turn; the loop must end.
     Env e;
-    e.settings.values["Passwort"] = ScramblePassword("x");
+    e.settings.values["Passwort"] = HashPassword("x");
     e.m.Running = true;
     QWidget owner;
     UnlockPrompt prompt(e.m, e.services, &owner);
@@ -546,7 +546,7 @@ void PasswordDialogs::unlockSaysWhenNoPasswordCanMatch() {
     QVERIFY(notice->heightForWidth(notice->width()) <= notice->height());
     QCOMPARE(focus, Child<QWidget>(d, "cmdOK"));
 
-    e.settings.values["Passwort"] = ScramblePassword("x"); // set anew: nothing to say
+    e.settings.values["Passwort"] = HashPassword("x"); // set anew: nothing to say
     ExecWith(d, [] {});
     QVERIFY(!notice->isVisibleTo(&d));
     QCOMPARE(d.height(), int(std::lround(1380 * d.logicalDpiY() / 1440.0)));
@@ -555,7 +555,7 @@ void PasswordDialogs::unlockSaysWhenNoPasswordCanMatch() {
 // A protected saver window with its unlock prompt, wired as the set of screens wires them.
 struct ProtectedSaver {
     explicit ProtectedSaver(Env& e) : window(e.m, e.services), prompt(e.m, e.services, &window) {
-        e.settings.values["Passwort"] = ScramblePassword("richtig");
+        e.settings.values["Passwort"] = HashPassword("richtig");
         e.m.Running = true;
         window.showUnlockDialog = [this] {
             ++asked;
