@@ -35,8 +35,10 @@ void SaverRun::Frame(DrawSurface& surface) {
 }
 
 bool SaverRun::Finish() {
+    if (saved_) return *saved_;
+    saved_ = false;
     const SaveResult saved = SaveObjectFile(m_.DataFilePath, m_.Objects, m_.ObjectCount);
-    if (saved.status == FileStatus::Ok) return true;
+    if (saved.status == FileStatus::Ok) return *(saved_ = true);
     message_ = DescribeFileError(saved.status, saved.error, m_.DataFilePath, true);
     return false;
 }
@@ -46,7 +48,7 @@ int RunUntilStopped(SaverRun& run, RunHost& host, Saving saving) {
         host.Tell(run.Message());
         return 1;
     }
-    host.Started();
+    if (!host.Started()) return 1;
     while (run.Running()) {
         run.Frame(host.Surface());
         host.PumpEvents();

@@ -6,6 +6,7 @@
 #include "state/ModSCR.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace orvel {
@@ -22,8 +23,9 @@ public:
     } // the host ends the run like a stop (a signal, its window gone)
     virtual void Tell(const std::string& text) = 0; // a German warning for the user
     // The run has started: its windows may show now. A run refused at its start is told
-    // without a saver window shown before the message.
-    virtual void Started() {}
+    // without a saver window shown before the message. False: no window could show (the host
+    // has said so); the run ends without writing.
+    virtual bool Started() { return true; }
 };
 
 // A run that may not save (another copy owns the object file, or a preview) never writes it.
@@ -45,6 +47,7 @@ public:
     bool Start();
     void Frame(DrawSurface& surface);
     // Writes the table to the run's object file. False (with Message) when it was not written.
+    // Once only: a later call (the session ended and the run saved early) gives that result.
     bool Finish();
 
     bool Running() const { return m_.Running; }
@@ -56,6 +59,7 @@ private:
     InitContext ctx_;
     std::unique_ptr<PhysicsEngine> engine_;
     std::string message_;
+    std::optional<bool> saved_;
 };
 
 // The whole run on a host: Start, frames while Running, Finish; every failure is told to the

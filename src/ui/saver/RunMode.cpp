@@ -40,8 +40,9 @@ public:
           show_(std::move(show)), hostGone_(std::move(hostGone)), delay_(request.delayMicroseconds),
           fps_(request.fps) {}
 
-    void Started() override {
+    bool Started() override {
         if (show_) show_();
+        return true;
     }
 
     DrawSurface& Surface() override { return surface_; }
