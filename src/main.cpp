@@ -3,7 +3,6 @@
 #include "dialogs/frmPWEingabe.h"
 #include "platform/ApplicationPlace.h"
 #include "platform/DisplayProbe.h"
-#include "platform/FileSystem.h"
 #include "platform/Locale.h"
 #include "platform/QtMessageBox.h"
 #include "platform/QtSaveFileDialog.h"
@@ -100,7 +99,7 @@ int main(int argc, char** argv) {
                          : request.hostWindow ? SingleInstance::Role::Host
                                               : SingleInstance::Role::Screens);
 
-    RealFileSystem files;
+    SystemFileSystem files;
     if (cl.mode == Mode::None) return 0;
 
     // Qt reads no option of ours: it gets the program's name only.

@@ -55,7 +55,7 @@ int wmain(int argc, wchar_t** argv) {
     }
 
     RegistrySettings registry;
-    WinFileSystem files;
+    SystemFileSystem files;
     WinMessageBox messages;
     WinSaveDialog saveDialog;
     Services services{registry,          files, messages, saveDialog, UserNumberLocale(),

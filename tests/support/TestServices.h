@@ -2,7 +2,6 @@
 #include "FakeSaveFileDialog.h"
 #include "MemorySettings.h"
 #include "RecordingMessageBox.h"
-#include "platform/FileSystem.h"
 #include "run/Services.h"
 
 namespace orvel {
@@ -11,7 +10,7 @@ namespace orvel {
 // recorded message boxes, a save dialog that cancels, the C number format.
 struct TestServices {
     MemorySettings settings;
-    RealFileSystem files;
+    SystemFileSystem files;
     RecordingMessageBox messages;
     FakeSaveFileDialog saveDialog;
     Services services{settings, files, messages, saveDialog, NumberLocale{}, ProgramPlace{}};

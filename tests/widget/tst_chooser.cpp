@@ -1,5 +1,4 @@
 #include "forms/ObjectFileChoice.h"
-#include "platform/FileSystem.h"
 #include "platform/QtSaveFileDialog.h"
 
 #include "FakeSaveFileDialog.h"
@@ -189,7 +188,7 @@ void TestChooser::realReadOnlyFileStays() {
     }
     QCOMPARE(::chmod(readOnly.c_str(), 0444), 0);
 
-    RealFileSystem files;
+    SystemFileSystem files;
     for (const auto& p : {readOnly, writable}) {
         Fixture f(&files);
         f.saveDialog.answer = p;

@@ -1,6 +1,5 @@
 #include "dialogs/frmAnzeige.h"
 #include "dialogs/frmOptionen.h"
-#include "platform/FileSystem.h"
 #include "state/ObjectFile.h"
 
 #include "FakeSaveFileDialog.h"
@@ -39,7 +38,7 @@ struct Fixture {
     QTemporaryDir dir;
     std::string file = dir.filePath(QStringLiteral("wolke.dat")).toStdString();
     MemorySettings settings;
-    RealFileSystem files;
+    SystemFileSystem files;
     RecordingMessageBox messages;
     FakeSaveFileDialog saveDialog;
     ProgramPlace paths{dir.path().toStdString(), "OrvelBS", ""};

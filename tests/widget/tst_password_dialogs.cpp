@@ -1,6 +1,5 @@
 #include "dialogs/frmPWAbfrage.h"
 #include "dialogs/frmPWEingabe.h"
-#include "platform/FileSystem.h"
 #include "platform/QtMessageBox.h"
 #include "platform/QtSaveFileDialog.h"
 #include "run/PasswordHash.h"
@@ -28,7 +27,7 @@ namespace {
 
 struct Env {
     MemorySettings settings;
-    RealFileSystem files;
+    SystemFileSystem files;
     RecordingMessageBox messages;
     FakeSaveFileDialog saveDialog;
     Services services{settings, files, messages, saveDialog, NumberLocale{"."}, ProgramPlace{}};

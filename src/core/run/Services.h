@@ -44,6 +44,13 @@ public:
     virtual bool RemoveFile(const std::string& path) = 0;
 };
 
+// The file system of the system the program runs on (os/Files).
+class SystemFileSystem final : public FileSystem {
+public:
+    bool FileExists(const std::string& path) override;
+    bool RemoveFile(const std::string& path) override;
+};
+
 // The platform's facilities: the settings store, the file system, the boxes and the save
 // dialog, the number format of the user's locale, and where the program lives.
 struct Services {

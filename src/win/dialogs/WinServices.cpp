@@ -1,7 +1,6 @@
 #include "dialogs/WinServices.h"
 
 #include "os/WidePath.h"
-#include "platform/WinSystem.h"
 
 #include <algorithm>
 #include <commdlg.h>
@@ -78,14 +77,6 @@ std::optional<std::string> WinSaveDialog::Ask(const std::string& folder,
     if (!save || !save(&ofn)) return std::nullopt; // cancelled (or failed: nothing chosen)
     file.resize(wcslen(file.c_str()));
     return os::Narrow(file);
-}
-
-bool WinFileSystem::FileExists(const std::string& path) {
-    return win::FileExists(path);
-}
-
-bool WinFileSystem::RemoveFile(const std::string& path) {
-    return DeleteFileW(os::ToSystemPath(path).c_str()) != 0;
 }
 
 } // namespace orvel::win

@@ -1,6 +1,6 @@
 #pragma once
-// The dialogs' platform services on Windows: message boxes, the save-file dialog and the file
-// system, behind the core's interfaces.
+// The dialogs' platform services on Windows: message boxes and the save-file dialog, behind the
+// core's interfaces.
 #include <windows.h>
 
 #include "run/Services.h"
@@ -22,13 +22,6 @@ class WinSaveDialog final : public SaveFileDialog {
 public:
     std::optional<std::string> Ask(const std::string& folder, const std::string& fileName,
                                    const std::string& filter) override;
-};
-
-class WinFileSystem final : public FileSystem {
-public:
-    bool FileExists(const std::string& path) override;
-    // DeleteFileW refuses a read-only file: deletion without forcing.
-    bool RemoveFile(const std::string& path) override;
 };
 
 } // namespace orvel::win

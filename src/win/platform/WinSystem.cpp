@@ -45,12 +45,6 @@ ProgramPlace ThisProgramPlace() {
     return p;
 }
 
-bool FileExists(const std::string& path) {
-    if (path.empty()) return false;
-    const DWORD a = GetFileAttributesW(os::ToSystemPath(path).c_str());
-    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 void Warn(const std::string& text, void* owner) {
     MessageBoxW(static_cast<HWND>(owner), os::Widen(text).c_str(), L"OrvelBS",
                 MB_OK | MB_ICONWARNING | MB_TOPMOST | MB_SETFOREGROUND);

@@ -12,9 +12,6 @@ NumberLocale UserNumberLocale();
 // Where this program lives: its folder and name, and %LOCALAPPDATA%\OrvelBS for its data.
 ProgramPlace ThisProgramPlace();
 
-// Whether path names an existing file (not a folder); long paths included.
-bool FileExists(const std::string& path);
-
 // A warning in a message box with the caption "OrvelBS", above every other window.
 void Warn(const std::string& text, void* owner = nullptr);
 
