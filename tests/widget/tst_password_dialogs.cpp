@@ -331,8 +331,7 @@ void PasswordDialogs::unlockRightAndWrongPassword() {
     QFETCH(bool, unlocks);
     QFETCH(bool, olderForm);
     Env e;
-    const std::string before =
-        olderForm ? *LegacyScrambledForm("Kühl-9") : HashPassword("Kühl-9");
+    const std::string before = olderForm ? *LegacyScrambledForm("Kühl-9") : HashPassword("Kühl-9");
     e.settings.values["Passwort"] = before;
     e.m.Running = true;
     QWidget owner;
