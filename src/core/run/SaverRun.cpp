@@ -36,11 +36,10 @@ void SaverRun::Frame(DrawSurface& surface) {
 
 bool SaverRun::Finish() {
     if (saved_) return *saved_;
-    saved_ = false;
     const SaveResult saved = SaveObjectFile(m_.DataFilePath, m_.Objects, m_.ObjectCount);
-    if (saved.status == FileStatus::Ok) return *(saved_ = true);
-    message_ = DescribeFileError(saved.status, saved.error, m_.DataFilePath, true);
-    return false;
+    saved_ = saved.status == FileStatus::Ok;
+    if (!*saved_) message_ = DescribeFileError(saved.status, saved.error, m_.DataFilePath, true);
+    return *saved_;
 }
 
 int RunUntilStopped(SaverRun& run, RunHost& host, Saving saving) {
