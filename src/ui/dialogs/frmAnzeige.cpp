@@ -108,9 +108,7 @@ void frmAnzeige::PlaceLabels() {
 }
 
 bool frmAnzeige::Load() {
-    FormServices forms = services_.Forms();
-    return LoadViewerObjects(m_, forms, services_.paths.RunDefaultDataFile(),
-                             services_.paths.dataFolder);
+    return LoadViewerObjects(m_, services_);
 }
 
 double frmAnzeige::WidthTwips() const {

@@ -1,7 +1,7 @@
 #include "dialogs/frmOptionen.h"
 
-#include "dialogs/ObjectFileChooser.h"
 #include "forms/FormLayout.h"
+#include "forms/ObjectFileChoice.h"
 #include "platform/DialogFrame.h"
 #include "platform/TableForm.h"
 #include "platform/TwipLayout.h"

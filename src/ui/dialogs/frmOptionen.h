@@ -1,6 +1,6 @@
 #pragma once
 #include "forms/SettingsForm.h"
-#include "platform/Services.h"
+#include "run/Services.h"
 #include "state/ModSCR.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #pragma once
 #include "forms/PasswordForms.h"
-#include "platform/Services.h"
+#include "run/Services.h"
 #include "state/ModSCR.h"
 
 #include <QDialog>

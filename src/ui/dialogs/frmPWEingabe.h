@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Services.h"
+#include "run/Services.h"
 
 #include <QDialog>
 

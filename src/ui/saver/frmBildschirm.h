@@ -2,7 +2,7 @@
 #include "platform/ImageSurfaceQt.h"
 #include "platform/InputGrab.h"
 #include "platform/Labels.h"
-#include "platform/Services.h"
+#include "run/Services.h"
 #include "run/StopRule.h"
 #include "state/ModSCR.h"
 

@@ -2,9 +2,9 @@
 
 #include "forms/ViewerForm.h"
 #include "os/WidePath.h"
+#include "platform/Canvas.h"
 #include "rendering/Raster.h"
 #include "rendering/ViewerDraw.h"
-#include "saver/Canvas.h"
 
 #include <windowsx.h>
 
@@ -114,11 +114,8 @@ HFONT Font(double points, double dpi, const wchar_t* face) {
 
 } // namespace
 
-bool ShowPositionViewer(ModSCR& m, DialogServices& services, HWND owner) {
-    FormServices forms = services.Forms();
-    if (!LoadViewerObjects(m, forms, services.program.RunDefaultDataFile(),
-                           services.program.dataFolder))
-        return false;
+bool ShowPositionViewer(ModSCR& m, Services& services, HWND owner) {
+    if (!LoadViewerObjects(m, services)) return false;
 
     WNDCLASSEXW c{};
     c.cbSize = sizeof c;

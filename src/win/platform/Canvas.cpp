@@ -1,4 +1,4 @@
-#include "saver/Canvas.h"
+#include "platform/Canvas.h"
 
 #include "os/WidePath.h"
 
