@@ -421,7 +421,8 @@ void PasswordDialogs::unlockKeepsTextUntilTheCloseBoxDiscardsIt() {
     e.settings.values["Passwort"] = ScramblePassword("richtig");
     e.m.Running = true;
     QWidget owner;
-    UnlockPrompt prompt(e.m, e.services, &owner);
+    UnlockGate gate(e.settings);
+    UnlockPrompt prompt(e.m, e.services, &owner, gate);
     QString seen;
     auto answer = [&](const char* text, bool closeBox) {
         QTimer::singleShot(0, &owner, [&, text, closeBox] {
@@ -457,7 +458,8 @@ void PasswordDialogs::unlockEndsOnASignalsClose() {
     e.settings.values["Passwort"] = ScramblePassword("x");
     e.m.Running = true;
     QWidget owner;
-    UnlockPrompt prompt(e.m, e.services, &owner);
+    UnlockGate gate(e.settings);
+    UnlockPrompt prompt(e.m, e.services, &owner, gate);
     int closes = 0;
     QTimer::singleShot(0, &owner, [&] {
         while (QWidget* modal = QApplication::activeModalWidget()) {
@@ -554,7 +556,8 @@ void PasswordDialogs::unlockSaysWhenNoPasswordCanMatch() {
 
 // A protected saver window with its unlock prompt, wired as the set of screens wires them.
 struct ProtectedSaver {
-    explicit ProtectedSaver(Env& e) : window(e.m, e.services), prompt(e.m, e.services, &window) {
+    explicit ProtectedSaver(Env& e)
+        : gate(e.settings), window(e.m, e.services), prompt(e.m, e.services, &window, gate) {
         e.settings.values["Passwort"] = ScramblePassword("richtig");
         e.m.Running = true;
         window.showUnlockDialog = [this] {
@@ -567,6 +570,7 @@ struct ProtectedSaver {
         };
         window.show();
     }
+    UnlockGate gate;
     frmBildschirm window;
     UnlockPrompt prompt;
     int asked = 0;

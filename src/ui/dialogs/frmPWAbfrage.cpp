@@ -137,8 +137,8 @@ void frmPWAbfrage::hideEvent(QHideEvent* e) {
     QDialog::hideEvent(e);
 }
 
-UnlockPrompt::UnlockPrompt(ModSCR& m, Services& services, QWidget* owner)
-    : m_(m), services_(services), owner_(owner), gate_(services.settings) {}
+UnlockPrompt::UnlockPrompt(ModSCR& m, Services& services, QWidget* owner, UnlockGate& gate)
+    : m_(m), services_(services), owner_(owner), gate_(gate) {}
 
 UnlockPrompt::~UnlockPrompt() = default;
 

@@ -16,7 +16,8 @@ ScreenSet::Entry::~Entry() {
     window.reset();
 }
 
-ScreenSet::ScreenSet(ModSCR& m, Services& services) : m_(m), services_(services) {
+ScreenSet::ScreenSet(ModSCR& m, Services& services)
+    : m_(m), services_(services), gate_(services.settings) {
     for (QScreen* s : QGuiApplication::screens()) ScreenAdded(s);
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     connect(app, &QGuiApplication::screenAdded, this, &ScreenSet::ScreenAdded);
@@ -33,7 +34,7 @@ void ScreenSet::ScreenAdded(QScreen* screen) {
     e->screen = screen;
     e->window = std::make_unique<frmBildschirm>(m_, services_);
     frmBildschirm* w = e->window.get();
-    e->unlock = std::make_unique<UnlockPrompt>(m_, services_, w);
+    e->unlock = std::make_unique<UnlockPrompt>(m_, services_, w, gate_);
     UnlockPrompt* unlock = e->unlock.get();
     w->showUnlockDialog = [this, w, unlock] {
         // The saver keeps holding keyboard and pointer for the program's windows while the
