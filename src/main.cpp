@@ -10,6 +10,7 @@
 #include "platform/Services.h"
 #include "platform/SingleInstance.h"
 #include "run/CommandLine.h"
+#include "run/PasswordHash.h"
 #include "run/Version.h"
 #include "saver/RunMode.h"
 #include "state/SettingsFileCheck.h"
@@ -108,6 +109,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     ModSCR m;
+    // Whoever can read the settings can turn the older form back into the password: it goes
+    // at the first start that holds the lock, not at the first unlock.
+    if (lock == SingleInstance::Result::Acquired && ReplaceOlderFormAtStart(settings)) {
+        m.OlderPasswordReplaced = true;
+        std::fprintf(stderr, "OrvelBS: %s\n", kOlderFormReplacedNotice.c_str());
+    }
 
     switch (mode) {
     case Mode::Run: {

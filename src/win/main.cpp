@@ -5,6 +5,7 @@
 #include "platform/WinInstance.h"
 #include "platform/WinSystem.h"
 #include "run/CommandLine.h"
+#include "run/PasswordHash.h"
 #include "run/Version.h"
 #include "saver/WinRun.h"
 #include "state/ModSCR.h"
@@ -58,6 +59,8 @@ int wmain(int argc, wchar_t** argv) {
     // A second instance of any mode ends at once, before anything else happens.
     SingleInstance instance;
     if (instance.TryAcquire() != SingleInstance::Result::Acquired) return 0;
+    // Whoever can read the settings can turn the older form back into the password.
+    m.OlderPasswordReplaced = ReplaceOlderFormAtStart(registry);
 
     switch (cl.mode) {
     case Mode::Run: {

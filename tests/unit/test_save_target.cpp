@@ -213,9 +213,10 @@ TEST(SaveTarget, ChosenFileOnlyWhereNoOtherUserControlsTheWay) {
             EXPECT_NE(got.find(c.expected), std::string::npos) << c.what << ": " << got;
     }
     // Root, whose files matter most, is held to the same rule.
-    if (root)
+    if (root) {
         EXPECT_NE(SaveTargetProblem(dir / "open2/rw.dat", false).find(untrusted),
                   std::string::npos);
+    }
     std::ifstream in(victim);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string(96, 'x'));
 }

@@ -103,7 +103,7 @@ void frmPWAbfrage::cmdOK_Click() {
 }
 
 void frmPWAbfrage::ShowNotice() {
-    const QString notice = QString::fromStdString(gate_.Notice());
+    const QString notice = QString::fromStdString(gate_.Notice(m_.OlderPasswordReplaced));
     ui_->lblHinweis->setText(notice);
     ui_->lblHinweis->setVisible(!notice.isEmpty());
     const int height = notice.isEmpty() ? heightWithoutNotice_

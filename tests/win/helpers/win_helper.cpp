@@ -7,7 +7,8 @@
 //   win_helper suspend CLASS        sends WM_POWERBROADCAST with PBT_APMSUSPEND
 //   win_helper count CLASS          prints how many top-level windows of that class there are
 //   win_helper children HWND        prints "CLASS WIDTH HEIGHT" of each child window of HWND
-//   win_helper boxtext              prints the texts of the message box titled "OrvelBS"
+//   win_helper boxtext [TITLE]      prints the texts of the message box titled "OrvelBS" (or
+//                                   of the window titled TITLE)
 //   win_helper monitors             prints "LEFT TOP RIGHT BOTTOM" of each monitor
 //   win_helper hold FILE STOPFILE   holds FILE open without sharing until STOPFILE exists
 // Exit status 2: no window of that class.
@@ -70,9 +71,10 @@ int PrintChildren(HWND parent) {
     return 0;
 }
 
-// The texts of the message box (a dialog titled "OrvelBS"), UTF-8, a line each; 2 when none.
-int PrintBoxText() {
-    HWND box = FindWindowW(L"#32770", L"OrvelBS");
+// The texts of the message box (a dialog titled "OrvelBS"), or of the window titled title,
+// UTF-8, a line each; 2 when none.
+int PrintBoxText(const wchar_t* title = nullptr) {
+    HWND box = title ? FindWindowW(nullptr, title) : FindWindowW(L"#32770", L"OrvelBS");
     if (!box) return 2;
     SetConsoleOutputCP(CP_UTF8);
     for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
@@ -123,6 +125,7 @@ int wmain(int argc, wchar_t** argv) {
     if (argc == 5 && std::wcscmp(argv[1], L"window") == 0)
         return MakeWindow(_wtoi(argv[2]), _wtoi(argv[3]), argv[4]);
     if (argc == 2 && std::wcscmp(argv[1], L"boxtext") == 0) return PrintBoxText();
+    if (argc == 3 && std::wcscmp(argv[1], L"boxtext") == 0) return PrintBoxText(argv[2]);
     if (argc == 2 && std::wcscmp(argv[1], L"monitors") == 0) return PrintMonitors();
     if (argc == 4 && std::wcscmp(argv[1], L"hold") == 0) return HoldFile(argv[2], argv[3]);
     if (argc == 3 && std::wcscmp(argv[1], L"children") == 0)
