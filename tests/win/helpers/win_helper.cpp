@@ -11,8 +11,15 @@
 //                                   of the window titled TITLE)
 //   win_helper monitors             prints "LEFT TOP RIGHT BOTTOM" of each monitor
 //   win_helper hold FILE STOPFILE   holds FILE open without sharing until STOPFILE exists
+//   win_helper squat KIND STOPFILE  makes the object that the program's instance lock is named
+//                                   by first (KIND: mutex, event, semaphore, lockedmutex: a
+//                                   mutex that nobody may open; oldname: a mutex under the
+//                                   name without the user's SID), prints "held", and keeps it
+//                                   until STOPFILE exists
 // Exit status 2: no window of that class.
 #include <windows.h>
+
+#include <sddl.h>
 
 #include <cstdio>
 #include <cstring>
@@ -114,6 +121,50 @@ int PrintMonitors() {
     return 0;
 }
 
+// The instance lock's name as the program makes it: the user's SID after a fixed prefix.
+std::wstring LockName() {
+    HANDLE token = nullptr;
+    OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token);
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::string buf(size, '\0');
+    std::wstring sid;
+    LPWSTR text = nullptr;
+    if (GetTokenInformation(token, TokenUser, buf.data(), size, &size) &&
+        ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buf.data())->User.Sid, &text)) {
+        sid = text;
+        LocalFree(text);
+    }
+    CloseHandle(token);
+    return L"Local\\OrvelBS-Einzelinstanz-" + sid;
+}
+
+int Squat(const std::wstring& kind, const wchar_t* stopFile) {
+    const std::wstring name = kind == L"oldname" ? L"Local\\OrvelBS-Einzelinstanz" : LockName();
+    HANDLE h = nullptr;
+    if (kind == L"mutex" || kind == L"oldname") {
+        h = CreateMutexW(nullptr, TRUE, name.c_str());
+    } else if (kind == L"event") {
+        h = CreateEventW(nullptr, TRUE, FALSE, name.c_str());
+    } else if (kind == L"semaphore") {
+        h = CreateSemaphoreW(nullptr, 1, 1, name.c_str());
+    } else if (kind == L"lockedmutex") {
+        SECURITY_DESCRIPTOR sd;
+        InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION);
+        ACL acl;
+        InitializeAcl(&acl, sizeof acl, ACL_REVISION); // empty: nobody may open it
+        SetSecurityDescriptorDacl(&sd, TRUE, &acl, FALSE);
+        SECURITY_ATTRIBUTES sa{sizeof sa, &sd, FALSE};
+        h = CreateMutexW(&sa, TRUE, name.c_str());
+    }
+    if (!h) return 1;
+    std::printf("held\n");
+    std::fflush(stdout);
+    while (GetFileAttributesW(stopFile) == INVALID_FILE_ATTRIBUTES) Sleep(50);
+    CloseHandle(h);
+    return 0;
+}
+
 struct Count {
     const wchar_t* cls;
     int n = 0;
@@ -128,6 +179,7 @@ int wmain(int argc, wchar_t** argv) {
     if (argc == 3 && std::wcscmp(argv[1], L"boxtext") == 0) return PrintBoxText(argv[2]);
     if (argc == 2 && std::wcscmp(argv[1], L"monitors") == 0) return PrintMonitors();
     if (argc == 4 && std::wcscmp(argv[1], L"hold") == 0) return HoldFile(argv[2], argv[3]);
+    if (argc == 4 && std::wcscmp(argv[1], L"squat") == 0) return Squat(argv[2], argv[3]);
     if (argc == 3 && std::wcscmp(argv[1], L"children") == 0)
         return PrintChildren(reinterpret_cast<HWND>(static_cast<UINT_PTR>(_wtoi64(argv[2]))));
     if (argc != 3) return 64;
