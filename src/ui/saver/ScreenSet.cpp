@@ -38,7 +38,7 @@ void ScreenSet::ScreenAdded(QScreen* screen) {
     UnlockPrompt* unlock = e->unlock.get();
     w->showUnlockDialog = [this, w, unlock] {
         // The saver keeps holding keyboard and pointer for the program's windows while the
-        // question is open, so nothing typed reaches another client or the window manager.
+        // question is open, so no other window and not the window manager gets the keys.
         for (const auto& other : entries_) other->window->HoldInput();
         // Where another program holds the keyboard, a password typed into the question would
         // go to it: the question waits (each frame tries the grab again), the screen says why.
