@@ -552,6 +552,12 @@ void PasswordDialogs::unlockSaysWhenNoPasswordCanMatch() {
     ExecWith(d, [] {});
     QVERIFY(!notice->isVisibleTo(&d));
     QCOMPARE(d.height(), int(std::lround(1380 * d.logicalDpiY() / 1440.0)));
+
+    // A run whose start replaced the older, readable form by that hash advises a new password.
+    e.m.OlderPasswordReplaced = true;
+    ExecWith(d, [] {});
+    QVERIFY(notice->isVisibleTo(&d));
+    QCOMPARE(notice->text().toStdString(), kOlderFormReplacedNotice);
 }
 
 // A protected saver window with its unlock prompt, wired as the set of screens wires them.
