@@ -164,7 +164,7 @@ std::string ReadStoredPassword(SettingsStore& settings) {
 void ReplaceOlderForm(SettingsStore& settings, std::string_view typed, const std::string& stored) {
     if (!IsLegacyScramble(stored) || typed.empty()) return;
     try {
-        WriteSetting(settings, keys::Passwort, ScramblePassword(typed));
+        WriteSetting(settings, keys::Passwort, HashPassword(typed));
     } catch (const std::runtime_error&) {
     }
 }
@@ -175,7 +175,7 @@ bool ReplaceOlderFormAtStart(SettingsStore& settings) {
     if (!typed) return false;
     bool replaced = false;
     try {
-        replaced = WriteSetting(settings, keys::Passwort, ScramblePassword(*typed));
+        replaced = WriteSetting(settings, keys::Passwort, HashPassword(*typed));
     } catch (const std::runtime_error&) {
     }
     sodium_memzero(typed->data(), typed->size());
@@ -218,7 +218,7 @@ std::string StoredHashProblem(const std::string& stored) {
     return {};
 }
 
-std::string ScramblePassword(std::string_view typed) {
+std::string HashPassword(std::string_view typed) {
     if (typed.empty()) return {};
     EnsureSodium();
     char out[crypto_pwhash_STRBYTES];

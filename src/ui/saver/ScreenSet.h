@@ -1,7 +1,7 @@
 #pragma once
 #include "forms/PasswordForms.h"
-#include "platform/Services.h"
 #include "rendering/DrawSurface.h"
+#include "run/Services.h"
 #include "state/ModSCR.h"
 
 #include <QObject>
