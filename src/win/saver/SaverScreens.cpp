@@ -48,6 +48,11 @@ SaverScreens::SaverScreens(ModSCR& m, SettingsStore& settings)
     c.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     c.lpszClassName = kClass;
     RegisterClassExW(&c);
+    // A hidden owner keeps the saver's windows off the task bar. (A tool window would too, but
+    // window managers give no keyboard to a window that shows in no task bar or pager, and a
+    // saver needs the keyboard from its first moment.)
+    owner_ = CreateWindowExW(0, L"STATIC", L"OrvelBS", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
 }
 
 SaverScreens::~SaverScreens() {
@@ -55,15 +60,16 @@ SaverScreens::~SaverScreens() {
     for (auto& s : screens_)
         if (s->style.font) DeleteObject(s->style.font);
     if (blank_) DestroyCursor(blank_);
+    if (owner_) DestroyWindow(owner_);
 }
 
 bool SaverScreens::Show() {
     for (const RECT& r : Monitors()) {
         auto s = std::make_unique<Screen>();
-        // A tool window has no task-bar button; a popup has no border.
-        s->window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kClass, L"OrvelBS", WS_POPUP,
-                                    r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr,
-                                    nullptr, GetModuleHandleW(nullptr), nullptr);
+        // An owned window has no task-bar button; a popup has no border.
+        s->window = CreateWindowExW(WS_EX_TOPMOST, kClass, L"OrvelBS", WS_POPUP, r.left, r.top,
+                                    r.right - r.left, r.bottom - r.top, owner_, nullptr,
+                                    GetModuleHandleW(nullptr), nullptr);
         if (!s->window) continue;
         SetWindowLongPtrW(s->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         RECT client{};

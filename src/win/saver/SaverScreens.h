@@ -1,7 +1,7 @@
 #pragma once
+#include "dialogs/Dialogs.h"
 #include "run/StopRule.h"
 #include "saver/Canvas.h"
-#include "dialogs/Dialogs.h"
 #include "state/ModSCR.h"
 #include "state/Settings.h"
 
@@ -44,6 +44,7 @@ private:
     frmPWAbfrage question_;
     MouseMoveRule mouse_;
     HCURSOR blank_ = nullptr;
+    HWND owner_ = nullptr;
     std::vector<std::unique_ptr<Screen>> screens_;
     WindowSurfaces surfaces_;
     bool ending_ = false;
