@@ -56,11 +56,15 @@ SaverScreens::SaverScreens(ModSCR& m, SettingsStore& settings)
 }
 
 SaverScreens::~SaverScreens() {
-    Hide();
+    // The process ends right after the run, and the windows go with it at once. Hidden or
+    // destroyed one by one, each would cost Wine 2 s without a window manager (it waits for
+    // a window manager's answer to the unmap); the canvases go now, so no message may reach
+    // this object any more.
+    for (auto& s : screens_)
+        if (s->window) SetWindowLongPtrW(s->window, GWLP_USERDATA, 0);
     for (auto& s : screens_)
         if (s->style.font) DeleteObject(s->style.font);
     if (blank_) DestroyCursor(blank_);
-    if (owner_) DestroyWindow(owner_);
 }
 
 bool SaverScreens::Show() {
