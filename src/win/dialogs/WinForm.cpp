@@ -1,6 +1,7 @@
 #include "dialogs/WinForm.h"
 
 #include "os/WidePath.h"
+#include "platform/FontChoice.h"
 
 #include <algorithm>
 
@@ -36,9 +37,9 @@ std::wstring ShownText(const ControlDef& c) {
 }
 
 HFONT DialogFont(double points, double dpi) {
-    return CreateFontW(-static_cast<int>(points * dpi / 72.0 + 0.5), 0, 0, 0, FW_NORMAL, FALSE,
-                       FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                       DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
+    // The German letters of the captions, and the degree sign.
+    return CreateFittingFont(static_cast<int>(points * dpi / 72.0 + 0.5), L"MS Sans Serif",
+                             L"\u00e4\u00f6\u00fc\u00c4\u00d6\u00dc\u00df\u00b0");
 }
 
 // Whether every caption fits its control in the font: a label's line (all its lines, where it

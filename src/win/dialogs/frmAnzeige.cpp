@@ -2,6 +2,7 @@
 
 #include "forms/ViewerForm.h"
 #include "os/WidePath.h"
+#include "platform/FontChoice.h"
 #include "rendering/Raster.h"
 #include "rendering/ViewerDraw.h"
 #include "saver/Canvas.h"
@@ -101,10 +102,9 @@ struct Viewer {
     }
 };
 
-HFONT Font(double points, double dpi, const wchar_t* face) {
-    return CreateFontW(-MulDiv(static_cast<int>(points * 4), static_cast<int>(dpi), 72 * 4), 0, 0,
-                       0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face);
+HFONT Font(double points, double dpi, const wchar_t* face, std::wstring_view needs) {
+    return CreateFittingFont(MulDiv(static_cast<int>(points * 4), static_cast<int>(dpi), 72 * 4),
+                             face, needs);
 }
 
 } // namespace
@@ -127,8 +127,8 @@ bool ShowPositionViewer(ModSCR& m, DialogServices& services, HWND owner) {
     Viewer v(m);
     v.dpi = WindowDpi(owner);
     // The Greek letters are shown directly, in a font that has them.
-    v.greek = Font(15.75, v.dpi, L"Tahoma");
-    v.angle = Font(18, v.dpi, L"MS Sans Serif");
+    v.greek = Font(15.75, v.dpi, L"Tahoma", L"\u03b8\u03c6");
+    v.angle = Font(18, v.dpi, L"MS Sans Serif", L"0123456789.,-\u00b0");
     const FormDef& f = forms::frmAnzeige;
     RECT r{0, 0, Px(f.width, v.dpi), Px(f.height, v.dpi)};
     AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);

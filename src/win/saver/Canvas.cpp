@@ -1,6 +1,7 @@
 #include "saver/Canvas.h"
 
 #include "os/WidePath.h"
+#include "platform/FontChoice.h"
 
 #include <cmath>
 
@@ -75,9 +76,8 @@ void Canvas::CopyTo(HDC target) const {
 HFONT MakeLabelFont(double dpi, double scale) {
     const int pixels = static_cast<int>(std::lround(kSaverLabelPoints * dpi / 72.0 * scale));
     if (pixels < 6) return nullptr;
-    return CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
+    // The captions are digits, the decimal separator, "E+" and the rate's letters.
+    return CreateFittingFont(pixels, L"MS Sans Serif", L"0123456789.,E+-");
 }
 
 LabelStyle MakeLabelStyle(double dpi, double scale) {
