@@ -247,6 +247,37 @@ void WinForm::FitCaptions() {
     }
 }
 
+void WinForm::Relayout(double dpi, const RECT* suggested) {
+    if (!dialog_ || dpi <= 0 || dpi == dpi_) return;
+    const double before = dpi_;
+    dpi_ = dpi;
+    HFONT font = DialogFont(8, dpi_);
+    for (const ControlDef& c : def_.controls) {
+        HWND w = GetDlgItem(dialog_, IdOf(c.name));
+        if (!w) continue;
+        const int left = Px(c.rect.left, dpi_), top = Px(c.rect.top, dpi_);
+        MoveWindow(w, left, top, Px(c.rect.right(), dpi_) - left, Px(c.rect.bottom(), dpi_) - top,
+                   FALSE);
+        SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    }
+    DeleteObject(font_);
+    font_ = font;
+    FitCaptions();
+    clientHeight_ = static_cast<int>(clientHeight_ * dpi_ / before + 0.5);
+    RECT r{0, 0, Px(def_.width, dpi_), clientHeight_};
+    AdjustWindowRectExForDpi(&r, static_cast<DWORD>(GetWindowLongPtrW(dialog_, GWL_STYLE)), FALSE,
+                             static_cast<DWORD>(GetWindowLongPtrW(dialog_, GWL_EXSTYLE)),
+                             static_cast<UINT>(dpi_));
+    RECT at{};
+    if (suggested)
+        at = *suggested;
+    else
+        GetWindowRect(dialog_, &at);
+    SetWindowPos(dialog_, nullptr, at.left, at.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(dialog_, nullptr, TRUE);
+}
+
 void WinForm::Place() {
     clientHeight_ = Px(def_.height, dpi_);
     RECT r{0, 0, Px(def_.width, dpi_), clientHeight_};
@@ -299,6 +330,9 @@ INT_PTR CALLBACK WinForm::Proc(HWND dialog, UINT message, WPARAM w, LPARAM l) {
     }
     case WM_CLOSE:
         self->OnCloseBox();
+        return TRUE;
+    case WM_DPICHANGED: // moved to a monitor of another resolution, or its resolution changed
+        self->Relayout(HIWORD(w), reinterpret_cast<const RECT*>(l));
         return TRUE;
     default:
         return FALSE;

@@ -54,6 +54,9 @@ private:
     void Build();
     void FitCaptions();
     void Place();
+    // The form laid out anew at another resolution (its font, every control, its size), at
+    // the place the system suggests.
+    void Relayout(double dpi, const RECT* suggested);
     int IdOf(std::string_view name) const;
     const ControlDef* ControlOf(int id) const;
 

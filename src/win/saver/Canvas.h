@@ -57,6 +57,7 @@ public:
         LabelStyle style;
     };
     void Add(Target t) { targets_.push_back(t); }
+    void RemoveAll() { targets_.clear(); }
     void Clear() override;
     void SetPixel(float x, float y, Colour c) override;
     void DrawLine(float x1, float y1, float x2, float y2, Colour c) override;

@@ -65,6 +65,7 @@ int RunSaver(ModSCR& m, const RunPlace& place, long delayMicroseconds) {
     while (run.Running()) {
         run.Frame(screens.Surface());
         PumpMessages();
+        screens.Update();
         if (screens.Ending()) run.Stop();
         if (delayMicroseconds > 0 && run.Running())
             WaitUntil(std::chrono::steady_clock::now() +
