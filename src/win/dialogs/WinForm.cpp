@@ -275,6 +275,15 @@ void WinForm::Relayout(double dpi, const RECT* suggested) {
         GetWindowRect(dialog_, &at);
     SetWindowPos(dialog_, nullptr, at.left, at.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
+    // Where the frame did not change with the resolution as asked (as under Wine), the client
+    // area is made the designed size all the same.
+    RECT client{}, outer{};
+    GetClientRect(dialog_, &client);
+    GetWindowRect(dialog_, &outer);
+    const int dx = Px(def_.width, dpi_) - client.right, dy = clientHeight_ - client.bottom;
+    if (dx || dy)
+        SetWindowPos(dialog_, nullptr, 0, 0, outer.right - outer.left + dx,
+                     outer.bottom - outer.top + dy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(dialog_, nullptr, TRUE);
 }
 
