@@ -78,6 +78,8 @@ for p in pairs:
     name, value = p.split("=", 1)
     if name.endswith(":dword"):
         lines.append('"%s"=dword:%08x' % (name[:-6], int(value)))
+    elif name.endswith(":sz-bytes"):
+        lines.append('"%s"=hex(1):%s' % (name[:-9], ",".join(value[i:i + 2] for i in range(0, len(value), 2))))
     elif name.endswith(":binary"):
         lines.append('"%s"=hex:%s' % (name[:-7], ",".join(value[i:i + 2] for i in range(0, len(value), 2))))
     else:
