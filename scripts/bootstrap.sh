@@ -39,8 +39,8 @@ PACKAGES=(
   autoconf automake libtool librsvg2-bin
   # Two monitors for Wine: Xorg with the dummy driver, and xrandr for its second output.
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
-  # A second Wayland compositor (it runs only as a user who is not root).
-  sway
+  # A second Wayland compositor (it runs only as a user who is not root), and keys typed into it.
+  sway wtype
 )
 
 wanted=("${PROGRAM_PACKAGES[@]}")
