@@ -1,21 +1,25 @@
 #!/bin/bash
 # The saver with a password under sway, a compositor that shows nothing above a full-screen
 # window but what belongs to it and gives a window that opens under one no focus. sway runs
-# only as a user who is not root: as the xscreensaver test's user, headless, keys typed with
-# wtype (they go wherever sway has put the keyboard focus, as a user's would).
+# only as a user who is not root: as the xscreensaver test's user, in a window of the test's X
+# server (its pointer's image is the one the X server shows), with keys typed by wtype (they
+# go wherever sway has put the keyboard focus, as a user's would).
 #   1. The password is set with "OrvelBS /a" on sway.
-#   2. "OrvelBS /s" covers the output in full screen; a key brings the question up: sway's
-#      tree shows it visible and focused. A wrong password sends it away and the saver is back
-#      in full screen; the next key brings it up again, the right password ends the run, which
-#      saves the cloud.
+#   2. "OrvelBS /s" covers the output in full screen, and the pointer, which has not moved, is
+#      not seen over it. A key brings the question up: sway's tree shows it visible and
+#      focused. A wrong password sends it away and the saver is back in full screen; the next
+#      key brings it up again, the right password ends the run, which saves the cloud.
 source "${ORVEL_E2E_LIB:-$(dirname "$0")/lib.sh}"
 PROGRAM=$(realpath "$1")
 [ -x "$PROGRAM" ] || { echo "usage: $0 PATH_TO_OrvelBS" >&2; exit 2; }
 [ "$(id -u)" -eq 0 ] || e2e_skip "sway needs a user of its own, and making one needs root"
+cursor=${ORVEL_CURSOR_IMAGE:-${ORVEL_BUILD_DIR:-$(dirname "$PROGRAM")/..}/tests/orvel_cursor_image}
+[ -x "$cursor" ] || e2e_fail "no cursor image helper at $cursor"
 for tool in sway swaymsg wtype setpriv; do
     command -v "$tool" >/dev/null || e2e_skip "no $tool"
 done
 e2e_init
+e2e_start_xvfb 1280x800x24
 
 # The xscreensaver test's user, and one test at a time with it.
 USER_NAME=orvel-e2e
@@ -38,6 +42,7 @@ DATA="$UHOME/wolke.dat"
 mkdir -p "$UHOME/.config/OrvelBS" "$SESSION"
 printf '[Einstellungen]\nDatei=%s\nAnzahl=50\n' "$DATA" >"$UHOME/.config/OrvelBS/OrvelBS.conf"
 : >"$UHOME/sway.config" # sway's defaults, no bar
+cp "$XAUTHORITY" "$UHOME/.Xauthority"
 chown -R "$USER_NAME" "$UHOME" "$SESSION"
 chmod 0700 "$SESSION"
 
@@ -50,8 +55,9 @@ as_user() {
 
 WAYLAND="" SWAYSOCK=""
 (exec setpriv --reuid="$USER_NAME" --regid="$USER_NAME" --init-groups env -i HOME="$UHOME" \
-    PATH=/usr/bin:/bin LC_ALL=C.UTF-8 XDG_RUNTIME_DIR="$SESSION" WLR_BACKENDS=headless \
-    WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman sway -c "$UHOME/sway.config" \
+    PATH=/usr/bin:/bin LC_ALL=C.UTF-8 XDG_RUNTIME_DIR="$SESSION" DISPLAY="$DISPLAY" \
+    XAUTHORITY="$UHOME/.Xauthority" WLR_BACKENDS=x11 WLR_RENDERER=pixman \
+    sway -c "$UHOME/sway.config" \
     >"$E2E_DIR/sway.log" 2>&1) &
 E2E_PIDS+=($!)
 sway_up() {
@@ -100,6 +106,9 @@ grep -q '^Passwort=.*argon2id' "$UHOME/.config/OrvelBS/OrvelBS.conf" || e2e_fail
 run_as_user "$E2E_DIR/run.log" "$PROGRAM" /s
 saver=$E2E_PID
 e2e_wait_until 30 is_window OrvelBS "1 1 1" || e2e_fail "the saver is not full screen: $(window OrvelBS)"
+# sway's pointer lies in the middle of its window, which the saver now covers.
+pointer_hidden() { "$cursor" | grep -q ' lit 0$'; }
+e2e_wait_until 30 pointer_hidden || e2e_fail "the pointer shows over the saver: $("$cursor")"
 # ask: a key brings the question up, visible and with the keyboard.
 ask() {
     type_keys x
