@@ -15,7 +15,7 @@
 # build/ (the program and tests/orvel_make_window).
 cd "$(dirname "$0")/.."
 source tests/e2e/lib.sh
-program=$PWD/build/src/OrvelBS
+program=${ORVEL_PROGRAM:-$PWD/build/src/OrvelBS} # another build to compare
 make_window=$PWD/build/tests/orvel_make_window
 counts=""
 if [ "${1:-}" = --counts ]; then
