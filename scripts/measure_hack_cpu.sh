@@ -4,7 +4,8 @@
 #   scripts/measure_hack_cpu.sh [SECONDS]
 #     The saver at the default 100 bodies in a daemon's 1024x768 window under Xvfb, with the
 #     default -delay, beside the daemon's own light hacks in the same window (galaxy, swirl,
-#     fuzzyflakes, where installed): each one's CPU and the X server's over SECONDS (30).
+#     fuzzyflakes, where installed): each one's CPU and the X server's over SECONDS (30), and the
+#     saver once more at galaxy's pace (-delay 20000). ORVEL_PROGRAM=PATH measures another build.
 #   scripts/measure_hack_cpu.sh --counts [SECONDS]
 #     The saver alone in a 480x360 window for N = 100, 4096 and 32767, with the default -delay
 #     and with -delay 0: CPU and frames per second over SECONDS (10) each. Body 0 moves exactly
@@ -63,10 +64,12 @@ if [ -z "$counts" ]; then
         kill -TERM "$pid"
         e2e_wait_exit "$pid" 60 >/dev/null
         awk -v n="$name" -v c=$((c1 - c0)) -v x=$((x1 - x0)) -v hz="$ticks" -v t0="$t0" -v t1="$t1" \
-            'BEGIN {s = t1 - t0; printf "%-12s %6.1f %% of one core, X server %6.1f %%\n", n, 100 * c / hz / s, 100 * x / hz / s}'
+            'BEGIN {s = t1 - t0; printf "%-22s %6.1f %% of one core, X server %6.1f %%\n", n, 100 * c / hz / s, 100 * x / hz / s}'
     }
     echo "1024x768 window, ${seconds} s each:"
     measure OrvelBS "$program" -root
+    # At galaxy's pace (its default -delay): the cost of a frame against a frame.
+    measure "OrvelBS -delay 20000" "$program" -root -delay 20000
     for hack in galaxy swirl fuzzyflakes; do
         exe=/usr/libexec/xscreensaver/$hack
         if [ -x "$exe" ]; then

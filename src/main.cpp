@@ -115,8 +115,7 @@ int main(int argc, char** argv) {
         OverlaySettings runSettings(settings, OverrideTexts(cl.overrides, services.locale));
         Services runServices{runSettings, files,           messages,
                              saveDialog,  services.locale, services.paths};
-        return RunSaver(m, runServices, request, instance,
-                        lock == SingleInstance::Result::Acquired);
+        RunSaver(m, runServices, request, instance, lock == SingleInstance::Result::Acquired);
     }
     case Mode::Settings: {
         frmOptionen dialog(m, services);
