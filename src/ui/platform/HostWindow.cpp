@@ -424,13 +424,14 @@ void HostWindowSurface::Present() {
     SendCells();
     // Wait until the server has drawn it, so that frames never pile up in its queue while
     // the run goes on computing.
-    XSync(x_->dpy, False);
+    if (!g_host.lost) XSync(x_->dpy, False);
 }
 
 void HostWindowSurface::SendCells() {
     XImage* img = x_->image;
     if (x_->direct) img->data = reinterpret_cast<char*>(buffer_.bits());
     auto send = [&](int x, int y, int w, int h) {
+        if (g_host.lost) return; // the server went away while the frame was sent
         if (!x_->direct)
             for (int yy = y; yy < y + h; ++yy) {
                 const auto* row = reinterpret_cast<const std::uint32_t*>(buffer_.constScanLine(yy));
