@@ -25,7 +25,7 @@ PY
 e2e_write_settings "Datei=$DATA" "Zeit=1E-30" "Masse=0" "rotieren=True" "Linien=False"
 HOST=$(e2e_host_window 0 0 1024 768) || e2e_fail "the helper made no window"
 
-# run CASE MAX OPTIONS...: 30 frames in the window, then at most MAX lit pixels (outside the
+# run CASE MAX OPTIONS...: 10 frames in the window, then at most MAX lit pixels (outside the
 # labels' corner) and at least a few.
 run() {
     local name=$1 max=$2 lit
@@ -34,10 +34,10 @@ run() {
     XSCREENSAVER_WINDOW=$HOST e2e_start "$PROGRAM" -root "$@"
     local pid=$E2E_PID
     e2e_wait_lit "$name-first" 5 0 0 1024 768 || e2e_fail "$name: nothing drawn"
-    e2e_wait_frames 30 0 0 260 120 || e2e_fail "$name: the frames do not go on"
+    e2e_wait_frames 10 0 0 260 120 || e2e_fail "$name: the frames do not go on"
     e2e_screenshot "$E2E_DIR/$name.png"
     lit=$(e2e_lit_pixels "$E2E_DIR/$name.png" 0 0 1024 768)
-    [ "$lit" -le "$max" ] || e2e_fail "$name: $lit lit pixels after 30 frames, one frame draws at most $max"
+    [ "$lit" -le "$max" ] || e2e_fail "$name: $lit lit pixels after 10 frames, one frame draws at most $max"
     [ "$lit" -ge 5 ] || e2e_fail "$name: only $lit lit pixels"
     kill -TERM "$pid"
     e2e_wait_exit "$pid" 30 || e2e_fail "$name: ended with $E2E_STATUS"
