@@ -1,16 +1,15 @@
 #include "dialogs/frmAnzeige.h"
 #include "dialogs/frmOptionen.h"
 #include "dialogs/frmPWEingabe.h"
+#include "platform/ApplicationPlace.h"
 #include "platform/DisplayProbe.h"
-#include "platform/FileSystem.h"
-#include "platform/MessageBox.h"
-#include "platform/ProgramPaths.h"
+#include "platform/Locale.h"
+#include "platform/QtMessageBox.h"
+#include "platform/QtSaveFileDialog.h"
 #include "platform/QtSettingsStore.h"
-#include "platform/SaveDialog.h"
-#include "platform/Services.h"
 #include "platform/SingleInstance.h"
 #include "run/CommandLine.h"
-#include "run/Version.h"
+#include "run/StartUp.h"
 #include "saver/RunMode.h"
 #include "state/SettingsFileCheck.h"
 
@@ -21,22 +20,56 @@
 
 using namespace orvel;
 
+namespace {
+
+// The three modes in the Qt windows; the boxes and the save dialog open over the dialog shown.
+class QtFrontEnd final : public FrontEnd {
+public:
+    QtFrontEnd(QtMessageBox& messages, QtSaveFileDialog& saveDialog, const RunRequest& request,
+               SingleInstance& instance, bool haveLock)
+        : messages_(messages), saveDialog_(saveDialog), request_(request), instance_(instance),
+          haveLock_(haveLock) {}
+    int RunSaver(ModSCR& m, Services& services) override {
+        return orvel::RunSaver(m, services, request_, instance_, haveLock_);
+    }
+    int ShowSettings(ModSCR& m, Services& services) override {
+        frmOptionen dialog(m, services);
+        messages_.SetParent(&dialog);
+        saveDialog_.SetParent(&dialog);
+        dialog.showViewer = [&] { return ShowPositionViewer(m, services, &dialog); };
+        dialog.exec();
+        messages_.SetParent(nullptr);
+        saveDialog_.SetParent(nullptr);
+        return 0;
+    }
+    int ShowSetPassword(Services& services) override {
+        frmPWEingabe dialog(services);
+        messages_.SetParent(&dialog);
+        dialog.exec();
+        messages_.SetParent(nullptr);
+        return 0;
+    }
+
+private:
+    QtMessageBox& messages_;
+    QtSaveFileDialog& saveDialog_;
+    const RunRequest& request_;
+    SingleInstance& instance_;
+    bool haveLock_;
+};
+
+} // namespace
+
 int main(int argc, char** argv) {
     // The hosts' options come before the mode letters; help, version and a bad option need
     // neither the lock nor a display.
     const CommandLine cl = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    switch (cl.action) {
-    case CommandLine::Action::Help:
-        std::fputs(UsageText().c_str(), stdout);
-        return 0;
-    case CommandLine::Action::Version:
-        std::printf("OrvelBS %s\n", kVersion);
-        return 0;
-    case CommandLine::Action::Error:
-        std::fprintf(stderr, "OrvelBS: %s\n\n%s", cl.error.c_str(), UsageText().c_str());
-        return 1;
-    case CommandLine::Action::Start:
-        break;
+    if (const auto answer = AnswerFirst(cl, true)) {
+        const bool error = answer->to == FirstAnswer::To::Errors;
+        const std::string& text = answer->text;
+        std::fprintf(error ? stderr : stdout, "%s%s%s", error ? "OrvelBS: " : "", text.c_str(),
+                     text.ends_with('\n') ? "" : "\n");
+        return answer->status;
     }
     if (cl.display) ::setenv("DISPLAY", cl.display->c_str(), 1);
     // Before anything (the program, Qt, the message bus) writes below the home folder.
@@ -66,9 +99,8 @@ int main(int argc, char** argv) {
                          : request.hostWindow ? SingleInstance::Role::Host
                                               : SingleInstance::Role::Screens);
 
-    RealFileSystem files;
-    const Mode mode = cl.mode;
-    if (mode == Mode::None) return 0;
+    SystemFileSystem files;
+    if (cl.mode == Mode::None) return 0;
 
     // Qt reads no option of ours: it gets the program's name only.
     static int qtArgc = 1;
@@ -94,12 +126,8 @@ int main(int argc, char** argv) {
     QtSettingsStore settings;
     QtMessageBox messages;
     QtSaveFileDialog saveDialog;
-    Services services{settings,
-                      files,
-                      messages,
-                      saveDialog,
-                      SystemNumberLocale(),
-                      ProgramPaths::FromApplication()};
+    Services services{settings,          files, messages, saveDialog, SystemNumberLocale(),
+                      ApplicationPlace()};
     // A settings file that cannot be trusted or read is not "no settings": that would switch
     // the password off. Nothing starts and nothing is stored.
     if (const std::string problem = settings.Problem(); !problem.empty()) {
@@ -107,36 +135,7 @@ int main(int argc, char** argv) {
         if (!request.hostWindow) messages.Warn(problem);
         return 1;
     }
-    ModSCR m;
-
-    switch (mode) {
-    case Mode::Run: {
-        // The host's values lie over the stored settings for this run only.
-        OverlaySettings runSettings(settings, OverrideTexts(cl.overrides, services.locale));
-        Services runServices{runSettings, files,           messages,
-                             saveDialog,  services.locale, services.paths};
-        return RunSaver(m, runServices, request, instance,
+    QtFrontEnd frontEnd(messages, saveDialog, request, instance,
                         lock == SingleInstance::Result::Acquired);
-    }
-    case Mode::Settings: {
-        frmOptionen dialog(m, services);
-        messages.SetParent(&dialog); // the warnings and the save dialog open over it
-        saveDialog.SetParent(&dialog);
-        dialog.showViewer = [&] { return ShowPositionViewer(m, services, &dialog); };
-        dialog.exec();
-        messages.SetParent(nullptr);
-        saveDialog.SetParent(nullptr);
-        return 0;
-    }
-    case Mode::SetPassword: {
-        frmPWEingabe dialog(services);
-        messages.SetParent(&dialog);
-        dialog.exec();
-        messages.SetParent(nullptr);
-        return 0;
-    }
-    case Mode::None:
-        break;
-    }
-    return 0;
+    return StartMode(cl, services, frontEnd);
 }

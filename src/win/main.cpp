@@ -1,13 +1,12 @@
 // OrvelBS.scr: the saver as the Windows host starts it (/s, /c, /c:HWND, /p HWND, /a HWND).
 #include "dialogs/RunDialogs.h"
+#include "dialogs/WinServices.h"
 #include "os/WidePath.h"
 #include "platform/RegistrySettings.h"
 #include "platform/WinInstance.h"
 #include "platform/WinSystem.h"
-#include "run/CommandLine.h"
-#include "run/Version.h"
+#include "run/StartUp.h"
 #include "saver/WinRun.h"
-#include "state/ModSCR.h"
 
 #include <windows.h>
 
@@ -18,66 +17,63 @@
 using namespace orvel;
 using namespace orvel::win;
 
+namespace {
+
+HWND AsWindow(unsigned long long handle) {
+    return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(handle));
+}
+
+// The three modes in the Win32 windows.
+class WinFrontEnd final : public FrontEnd {
+public:
+    WinFrontEnd(const CommandLine& cl, const std::vector<std::string>& args)
+        : delay_(cl.delayMicroseconds.value_or(0)), host_(ReadHostLetterWindow(args)) {}
+    int RunSaver(ModSCR& m, Services& services) override {
+        return win::RunSaver(m, services, delay_);
+    }
+    // /c:HWND: the host's window, which the dialog opens centred over.
+    int ShowSettings(ModSCR& m, Services& services) override {
+        const bool over = host_ && host_->letter == 'c' && host_->window;
+        return RunSettingsDialog(m, services, over ? AsWindow(host_->window) : nullptr);
+    }
+    int ShowSetPassword(Services& services) override { return RunPasswordDialog(services); }
+
+private:
+    long delay_;
+    std::optional<HostLetterWindow> host_;
+};
+
+} // namespace
+
 int wmain(int argc, wchar_t** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.push_back(os::Narrow(argv[i]));
     const CommandLine cl = ParseCommandLine(args);
-    switch (cl.action) {
-    case CommandLine::Action::Help:
-        Warn(UsageText());
-        return 0;
-    case CommandLine::Action::Version:
-        Warn(std::string("OrvelBS ") + kVersion);
-        return 0;
-    case CommandLine::Action::Error:
-        Warn(cl.error + "\n\n" + UsageText());
-        return 1;
-    case CommandLine::Action::Start:
-        break;
-    }
-    if (cl.target != DrawTarget::OwnWindows || cl.display || cl.fps) {
-        Warn("Die Optionen -root, -window-id, -display und -fps gibt es nur für die "
-             "Bildschirmschoner-Dienste unter Linux.");
-        return 1;
+    if (const auto answer = AnswerFirst(cl, false)) {
+        Warn(answer->text);
+        return answer->status;
     }
 
     RegistrySettings registry;
-    const RunPlace place{registry, UserNumberLocale(), ProgramLocation::OfThisProgram()};
-    ModSCR m;
+    SystemFileSystem files;
+    WinMessageBox messages;
+    WinSaveDialog saveDialog;
+    Services services{registry,          files, messages, saveDialog, UserNumberLocale(),
+                      ThisProgramPlace()};
 
     // The preview in the host's settings page only shows; it takes no lock, so the page's own
     // start of /s runs beside it. A number that names no window ends at once.
     if (cl.mode == Mode::None) {
         const auto host = ReadHostLetterWindow(args);
-        if (!host || host->letter != 'p') return 0;
-        const auto parent = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(host->window));
-        if (host->window == 0 || !IsWindow(parent)) return 0;
-        return RunPreview(m, place, parent);
+        if (!host || host->letter != 'p' || host->window == 0 || !IsWindow(AsWindow(host->window)))
+            return 0;
+        ModSCR m;
+        return RunPreview(m, services, AsWindow(host->window));
     }
 
     // A second instance of any mode ends at once, before anything else happens.
     SingleInstance instance;
     if (instance.TryAcquire() != SingleInstance::Result::Acquired) return 0;
-
-    switch (cl.mode) {
-    case Mode::Run: {
-        // The host's values lie over the stored settings for this run only.
-        OverlaySettings runSettings(registry, OverrideTexts(cl.overrides, place.locale));
-        const RunPlace runPlace{runSettings, place.locale, place.program};
-        return RunSaver(m, runPlace, cl.delayMicroseconds.value_or(0));
-    }
-    case Mode::Settings: {
-        // /c:HWND: the host's window, which the dialog opens centred over.
-        const auto host = ReadHostLetterWindow(args);
-        const bool over = host && host->letter == 'c' && host->window;
-        return RunSettingsDialog(
-            m, registry, place.locale, place.program,
-            over ? reinterpret_cast<HWND>(static_cast<std::uintptr_t>(host->window)) : nullptr);
-    }
-    case Mode::SetPassword:
-        return RunPasswordDialog(registry, place.locale, place.program);
-    case Mode::None:
-        break;
-    }
-    return 0;
+    WinFrontEnd frontEnd(cl, args);
+    return StartMode(cl, services, frontEnd);
 }

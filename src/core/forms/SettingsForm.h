@@ -2,7 +2,7 @@
 // What the settings dialog decides, without a window: the texts and check states of its boxes,
 // loading them from the store, the checks before anything is stored, storing all of them or
 // none, which boxes are enabled, and the angles handed to the viewer and back.
-#include "forms/FormServices.h"
+#include "run/Services.h"
 #include "state/ModSCR.h"
 #include "state/SettingsTable.h"
 
@@ -27,8 +27,8 @@ struct SettingsField {
     std::string_view disabledBy = {}; // a check box that disables this box while checked
 };
 
-// Every box, in the order in which OK converts and stores them. Adding a box: a row here, a
-// row in the form's layout table (forms::frmOptionen) and, for Qt, a widget in the .ui form.
+// Every box, in the order in which OK converts and stores them. Adding a box: a row here and a
+// row in the form's layout table (forms::frmOptionen), from which both front ends build it.
 std::span<const SettingsField> SettingsFields();
 
 class SettingsForm {

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace orvel {
@@ -30,21 +31,25 @@ QFont GreekFont() {
     if (families.isEmpty() && !greek.isEmpty()) families << greek.first();
     if (!families.isEmpty()) f.setFamilies(families);
     f.setStyleHint(QFont::SansSerif);
-    f.setPointSizeF(15.75);
+    f.setPointSizeF(kGreekLabelPoints);
     return f;
 }
 
 QFont AngleFont() {
-    return DesignSansFont(18);
+    return DesignSansFont(kAngleLabelPoints);
 }
 
-// A fallback font is often wider than the designed one; the label's font shrinks until the
-// widest text it will show fits its box, so that the labels keep their places.
-void FitFont(QLabel* l, const QString& widest) {
+// The label's font at the largest size at which its widest texts fit its box (FitViewerLabel).
+void FitFont(QLabel* l, double designedPoints, const QStringList& widest) {
     QFont f = l->font();
-    while (QFontMetricsF(f, l).horizontalAdvance(widest) > l->width() && f.pointSizeF() > 6.0) {
-        f.setPointSizeF(f.pointSizeF() - 0.25);
-    }
+    const double points = FitViewerLabel(designedPoints, l->width(), [&](double p) {
+        f.setPointSizeF(p);
+        const QFontMetricsF metrics(f, l);
+        double w = 0;
+        for (const QString& t : widest) w = std::max(w, metrics.horizontalAdvance(t));
+        return static_cast<int>(std::ceil(w));
+    });
+    f.setPointSizeF(points);
     l->setFont(f);
 }
 
@@ -81,10 +86,13 @@ frmAnzeige::frmAnzeige(ModSCR& m, Services& services, QWidget* owner)
     lblPhi = label("lblPhi", greek);
     lblPhi2 = label("lblPhi2", angle);
     PlaceLabels();
-    FitFont(lblTheta, QStringLiteral("θ:"));
-    FitFont(lblPhi, QStringLiteral("φ:"));
-    FitFont(lblTheta2, QStringLiteral("-180°"));
-    FitFont(lblPhi2, QStringLiteral("-180°"));
+    const QStringList greekTexts{lblTheta->text(), lblPhi->text()};
+    const QString widestAngle =
+        QString::fromUtf8(kWidestAngleLabel.data(), kWidestAngleLabel.size());
+    FitFont(lblTheta, kGreekLabelPoints, greekTexts);
+    FitFont(lblPhi, kGreekLabelPoints, greekTexts);
+    FitFont(lblTheta2, kAngleLabelPoints, {widestAngle});
+    FitFont(lblPhi2, kAngleLabelPoints, {widestAngle});
 
     resize(TwipsToPixels(form.width, logicalDpiX()), TwipsToPixels(form.height, logicalDpiY()));
     setWindowState(Qt::WindowMaximized);
@@ -100,9 +108,7 @@ void frmAnzeige::PlaceLabels() {
 }
 
 bool frmAnzeige::Load() {
-    FormServices forms = services_.Forms();
-    return LoadViewerObjects(m_, forms, services_.paths.RunDefaultDataFile(),
-                             services_.paths.dataFolder);
+    return LoadViewerObjects(m_, services_);
 }
 
 double frmAnzeige::WidthTwips() const {

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Services.h"
 #include "rendering/ViewerDraw.h"
+#include "run/Services.h"
 #include "state/ModSCR.h"
 
 #include <QDialog>

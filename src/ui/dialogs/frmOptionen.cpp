@@ -1,41 +1,37 @@
 #include "dialogs/frmOptionen.h"
 
-#include "dialogs/ObjectFileChooser.h"
 #include "forms/FormLayout.h"
+#include "forms/ObjectFileChoice.h"
 #include "platform/DialogFrame.h"
+#include "platform/TableForm.h"
 #include "platform/TwipLayout.h"
-#include "ui_frmOptionen.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QShowEvent>
 
 namespace orvel {
-namespace {
-
-QString NameOf(std::string_view control) {
-    return QString::fromUtf8(control.data(), static_cast<qsizetype>(control.size()));
-}
-
-} // namespace
-
 frmOptionen::frmOptionen(ModSCR& m, Services& services, QWidget* parent)
     : QDialog(parent,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_(m), services_(services), form_(services.settings, services.locale),
-      ui_(std::make_unique<Ui::frmOptionen>()) {
-    ui_->setupUi(this);
+      m_(m), services_(services), form_(services.settings, services.locale) {
+    BuildFromTable(this, forms::frmOptionen);
+    setModal(true);
     ApplyTwipLayout(this, forms::frmOptionen);
     KeepFromMinimising(this);
 
     for (const SettingsField& f : SettingsFields())
         if (f.kind == FieldKind::Check)
-            connect(findChild<QCheckBox*>(NameOf(f.control)), &QCheckBox::toggled, this, [this] {
+            connect(findChild<QCheckBox*>(FromUtf8(f.control)), &QCheckBox::toggled, this, [this] {
                 TakeForm();
                 ShowForm();
             });
-    connect(ui_->cmdOK, &QPushButton::clicked, this, [this] { OnOK(); });
-    connect(ui_->cmdAbbrechen, &QPushButton::clicked, this, [this] { reject(); });
-    connect(ui_->cmdAnzeigen, &QPushButton::clicked, this, [this] { OnAnzeigen(); });
-    connect(ui_->cmdDatei, &QPushButton::clicked, this, [this] { OnDatei(); });
+    auto button = [this](const char* name) { return ControlOf<QPushButton>(this, name); };
+    connect(button("cmdOK"), &QPushButton::clicked, this, [this] { OnOK(); });
+    connect(button("cmdAbbrechen"), &QPushButton::clicked, this, [this] { reject(); });
+    connect(button("cmdAnzeigen"), &QPushButton::clicked, this, [this] { OnAnzeigen(); });
+    connect(button("cmdDatei"), &QPushButton::clicked, this, [this] { OnDatei(); });
 
     Load();
 }
@@ -44,7 +40,7 @@ frmOptionen::~frmOptionen() = default;
 
 void frmOptionen::ShowForm() {
     for (const SettingsField& f : SettingsFields()) {
-        QWidget* w = findChild<QWidget*>(NameOf(f.control));
+        QWidget* w = findChild<QWidget*>(FromUtf8(f.control));
         if (auto* check = qobject_cast<QCheckBox*>(w)) {
             check->setChecked(form_.Checked(f.control));
         } else if (auto* box = qobject_cast<QLineEdit*>(w)) {
@@ -62,7 +58,7 @@ void frmOptionen::ShowForm() {
 
 void frmOptionen::TakeForm() {
     for (const SettingsField& f : SettingsFields()) {
-        QWidget* w = findChild<QWidget*>(NameOf(f.control));
+        QWidget* w = findChild<QWidget*>(FromUtf8(f.control));
         if (auto* check = qobject_cast<QCheckBox*>(w))
             form_.SetChecked(f.control, check->isChecked());
         else if (auto* box = qobject_cast<QLineEdit*>(w))
@@ -72,7 +68,7 @@ void frmOptionen::TakeForm() {
 
 void frmOptionen::FocusBox(std::string_view control) {
     if (control.empty()) return;
-    if (auto* box = findChild<QLineEdit*>(NameOf(control))) {
+    if (auto* box = findChild<QLineEdit*>(FromUtf8(control))) {
         box->setFocus(Qt::OtherFocusReason);
         box->selectAll();
     }

@@ -1,16 +1,11 @@
 #pragma once
 #include "forms/SettingsForm.h"
-#include "platform/Services.h"
+#include "run/Services.h"
 #include "state/ModSCR.h"
 
 #include <QDialog>
 #include <functional>
-#include <memory>
 #include <string_view>
-
-namespace Ui {
-class frmOptionen;
-}
 
 namespace orvel {
 
@@ -44,7 +39,6 @@ private:
     ModSCR& m_;
     Services& services_;
     SettingsForm form_;
-    std::unique_ptr<Ui::frmOptionen> ui_;
 };
 
 } // namespace orvel

@@ -3,15 +3,22 @@
 #include "platform/DialogSupport.h"
 #include "platform/InputGrab.h"
 #include "platform/KeyText.h"
+#include "platform/TableForm.h"
 #include "platform/TwipLayout.h"
-#include "ui_frmPWAbfrage.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 namespace orvel {
+namespace {
+// The caption's strip above the table's controls.
+constexpr int kTitleTwips = 330;
+} // namespace
 
 frmPWAbfrage::frmPWAbfrage(ModSCR& m, Services& services, QWidget* owner, UnlockGate* gate)
     // Outside the window manager like the saver itself, so that it really comes up above the
@@ -22,33 +29,38 @@ frmPWAbfrage::frmPWAbfrage(ModSCR& m, Services& services, QWidget* owner, Unlock
     : QDialog(nullptr, Qt::Dialog | Qt::X11BypassWindowManagerHint | Qt::CustomizeWindowHint |
                            Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint),
-      ui_(std::make_unique<Ui::frmPWAbfrage>()), m_(m),
-      ownGate_(gate ? nullptr : std::make_unique<UnlockGate>(services.settings)),
+      m_(m), ownGate_(gate ? nullptr : std::make_unique<UnlockGate>(services.settings)),
       gate_(gate ? *gate : *ownGate_) {
-    ui_->setupUi(this);
-    MaskWithStars(ui_->txtPasswort);
+    BuildFromTable(this, forms::frmPWAbfrage, kTitleTwips);
+    cmdOK_ = ControlOf<QPushButton>(this, "cmdOK");
+    txtPasswort_ = ControlOf<QLineEdit>(this, "txtPasswort");
+    lblHinweis_ = ControlOf<QLabel>(this, "lblHinweis");
+    MaskWithStars(txtPasswort_);
     // No window manager draws a title bar for it: the caption heads the dialog itself.
-    ui_->lblTitel->setText(windowTitle());
-    ui_->lblTitel->setStyleSheet(QStringLiteral(
+    auto* lblTitel = new QLabel(windowTitle(), this);
+    lblTitel->setObjectName(QStringLiteral("lblTitel"));
+    lblTitel->setGeometry(0, 0, DesignPixels(forms::frmPWAbfrage.width), DesignPixels(kTitleTwips));
+    lblTitel->setAlignment(Qt::AlignCenter);
+    lblTitel->setStyleSheet(QStringLiteral(
         "background: palette(highlight); color: palette(highlighted-text); font-weight: bold;"));
     setWindowModality(Qt::WindowModal);
     ApplyTwipLayout(this, forms::frmPWAbfrage, owner ? owner->screen() : nullptr);
     heightWithoutNotice_ = height();
-    ui_->lblHinweis->hide();
+    lblHinweis_->hide();
     setCursor(Qt::ArrowCursor); // the saver below has none
-    ui_->cmdOK->setFocus();
-    ui_->cmdOK->installEventFilter(this);
-    connect(ui_->cmdOK, &QPushButton::clicked, this, &frmPWAbfrage::cmdOK_Click);
+    cmdOK_->setFocus();
+    cmdOK_->installEventFilter(this);
+    connect(cmdOK_, &QPushButton::clicked, this, &frmPWAbfrage::cmdOK_Click);
 }
 
 bool frmPWAbfrage::eventFilter(QObject* watched, QEvent* e) {
     // OK has the focus first, but a password typed at once must not be lost (nor a space
     // press OK): a printable key on OK goes into the box, and the focus with it.
-    if (watched == ui_->cmdOK && e->type() == QEvent::KeyPress) {
+    if (watched == cmdOK_ && e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
         if (TypesPrintableText(*key)) {
-            ui_->txtPasswort->setFocus(Qt::OtherFocusReason);
-            QCoreApplication::sendEvent(ui_->txtPasswort, key);
+            txtPasswort_->setFocus(Qt::OtherFocusReason);
+            QCoreApplication::sendEvent(txtPasswort_, key);
             return true;
         }
     }
@@ -72,14 +84,14 @@ frmPWAbfrage::~frmPWAbfrage() = default;
 
 void frmPWAbfrage::cmdOK_Click() {
     {
-        const TypedPassword typed(ui_->txtPasswort->text());
+        const TypedPassword typed(txtPasswort_->text());
         gate_.Submit(typed.view());
     }
     // The check and the delay after a wrong password run while this thread goes on with its
     // events, so a stop by signal still ends the run meanwhile; a closed dialog (that stop)
     // abandons them.
-    ui_->cmdOK->setEnabled(false);
-    ui_->txtPasswort->setReadOnly(true);
+    cmdOK_->setEnabled(false);
+    txtPasswort_->setReadOnly(true);
     UnlockGate::Answer answer = UnlockGate::Answer::Pending;
     QEventLoop wait;
     QTimer poll;
@@ -92,8 +104,8 @@ void frmPWAbfrage::cmdOK_Click() {
     poll.start();
     look();
     if (answer == UnlockGate::Answer::Pending && isVisible()) wait.exec(QEventLoop::AllEvents);
-    ui_->cmdOK->setEnabled(true);
-    ui_->txtPasswort->setReadOnly(false);
+    cmdOK_->setEnabled(true);
+    txtPasswort_->setReadOnly(false);
     if (answer == UnlockGate::Answer::Pending) {
         gate_.Abandon();
         return;
@@ -104,10 +116,10 @@ void frmPWAbfrage::cmdOK_Click() {
 
 void frmPWAbfrage::ShowNotice() {
     const QString notice = QString::fromStdString(gate_.Notice());
-    ui_->lblHinweis->setText(notice);
-    ui_->lblHinweis->setVisible(!notice.isEmpty());
+    lblHinweis_->setText(notice);
+    lblHinweis_->setVisible(!notice.isEmpty());
     const int height = notice.isEmpty() ? heightWithoutNotice_
-                                        : ui_->lblHinweis->geometry().bottom() + 1 +
+                                        : lblHinweis_->geometry().bottom() + 1 +
                                               TwipsToPixels(kFormMarginTwips, logicalDpiY());
     setFixedSize(width(), height);
 }

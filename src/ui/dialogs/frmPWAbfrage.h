@@ -1,14 +1,14 @@
 #pragma once
 #include "forms/PasswordForms.h"
-#include "platform/Services.h"
+#include "run/Services.h"
 #include "state/ModSCR.h"
 
 #include <QDialog>
 #include <memory>
 
-namespace Ui {
-class frmPWAbfrage;
-}
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 namespace orvel {
 
@@ -36,8 +36,10 @@ protected:
 private:
     void cmdOK_Click();
     void ShowNotice();
-    std::unique_ptr<Ui::frmPWAbfrage> ui_;
     ModSCR& m_;
+    QPushButton* cmdOK_ = nullptr;
+    QLineEdit* txtPasswort_ = nullptr;
+    QLabel* lblHinweis_ = nullptr;
     std::unique_ptr<UnlockGate> ownGate_;
     UnlockGate& gate_;
     int heightWithoutNotice_ = 0;

@@ -3,33 +3,40 @@
 #include "forms/PasswordForms.h"
 #include "platform/DialogFrame.h"
 #include "platform/DialogSupport.h"
+#include "platform/TableForm.h"
 #include "platform/TwipLayout.h"
-#include "ui_frmPWEingabe.h"
+
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace orvel {
 
 frmPWEingabe::frmPWEingabe(Services& services, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      ui_(std::make_unique<Ui::frmPWEingabe>()), services_(services) {
-    ui_->setupUi(this);
-    MaskWithStars(ui_->txtNeu);
-    MaskWithStars(ui_->txtBestätigung);
+      services_(services) {
+    BuildFromTable(this, forms::frmPWEingabe);
+    txtNeu_ = ControlOf<QLineEdit>(this, "txtNeu");
+    txtBestätigung_ = ControlOf<QLineEdit>(this, "txtBestätigung");
+    MaskWithStars(txtNeu_);
+    MaskWithStars(txtBestätigung_);
     ApplyTwipLayout(this, forms::frmPWEingabe);
     KeepFromMinimising(this);
-    connect(ui_->cmdOK, &QPushButton::clicked, this, &frmPWEingabe::cmdOK_Click);
-    connect(ui_->cmdAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ControlOf<QPushButton>(this, "cmdOK"), &QPushButton::clicked, this,
+            &frmPWEingabe::cmdOK_Click);
+    connect(ControlOf<QPushButton>(this, "cmdAbbrechen"), &QPushButton::clicked, this,
+            &QDialog::reject);
 }
 
 frmPWEingabe::~frmPWEingabe() = default;
 
 void frmPWEingabe::cmdOK_Click() {
-    const TypedPassword neu(ui_->txtNeu->text());
-    const TypedPassword confirmation(ui_->txtBestätigung->text());
+    const TypedPassword neu(txtNeu_->text());
+    const TypedPassword confirmation(txtBestätigung_->text());
     if (!StoreNewPassword(services_.settings, services_.messages, neu.view(), confirmation.view()))
         return;
-    ui_->txtNeu->clear();
-    ui_->txtBestätigung->clear();
+    txtNeu_->clear();
+    txtBestätigung_->clear();
     accept();
 }
 

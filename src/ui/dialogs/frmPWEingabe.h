@@ -1,12 +1,9 @@
 #pragma once
-#include "platform/Services.h"
+#include "run/Services.h"
 
 #include <QDialog>
-#include <memory>
 
-namespace Ui {
-class frmPWEingabe;
-}
+class QLineEdit;
 
 namespace orvel {
 
@@ -21,8 +18,9 @@ public:
 
 private:
     void cmdOK_Click();
-    std::unique_ptr<Ui::frmPWEingabe> ui_;
     Services& services_;
+    QLineEdit* txtNeu_ = nullptr;
+    QLineEdit* txtBestätigung_ = nullptr;
 };
 
 } // namespace orvel

@@ -1,5 +1,7 @@
 #include "platform/Fonts.h"
 
+#include "forms/FontFit.h"
+
 namespace orvel {
 
 QFont DesignSansFont(double points) {
@@ -12,7 +14,7 @@ QFont DesignSansFont(double points) {
 }
 
 QFont DialogFont() {
-    return DesignSansFont(8);
+    return DesignSansFont(kCaptionSizes.largest);
 }
 
 } // namespace orvel

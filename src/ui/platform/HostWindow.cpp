@@ -308,19 +308,22 @@ void HostWindowSurface::Present() {
     {
         // Over the frame, as the saver window's labels lie over its drawing.
         QPainter p(&buffer_);
-        const double scale = SaverLabelScale(buffer_.size(), x_->screen);
-        const QFont font = SaverLabelFont(scale);
+        const double scale = SaverLabelScale(buffer_.width(), buffer_.height(), x_->screen.width(),
+                                             x_->screen.height());
+        const SaverLabelLayout labels = SaverLabelsAt(dpi_, dpi_, scale);
+        const QFont font = SaverLabelFont(labels.points);
         p.setFont(font);
         p.setPen(Qt::white);
-        const SaverLabelBoxes boxes = SaverLabelGeometry(dpi_ * scale, dpi_ * scale);
-        const int indent = SaverLabelIndent(dpi_ * scale);
+        const int indent = labels.indent;
         const QFontMetrics metrics(font, &buffer_);
-        const QRect radius = FitSaverLabel(boxes.radius, metrics, radius_, indent);
-        p.drawText(boxes.nummer, Qt::AlignHCenter | Qt::AlignVCenter, nummer_);
+        const QRect nummer = FitSaverLabel(ToRect(labels.boxes.nummer), metrics, nummer_, indent);
+        const QRect radius = FitSaverLabel(ToRect(labels.boxes.radius), metrics, radius_, indent);
+        p.drawText(nummer, Qt::AlignHCenter | Qt::AlignVCenter, nummer_);
         p.drawText(radius.adjusted(indent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, radius_);
         if (!rate_.isEmpty())
-            p.drawText(RateBox(boxes, buffer_.height()).adjusted(indent, 0, 0, 0),
-                       Qt::AlignLeft | Qt::AlignVCenter, rate_);
+            p.drawText(
+                ToRect(RatePixelBox(labels.boxes, buffer_.height())).adjusted(indent, 0, 0, 0),
+                Qt::AlignLeft | Qt::AlignVCenter, rate_);
     }
     XImage* img = x_->image;
     if (x_->direct) {

@@ -1,11 +1,8 @@
 #include "platform/Labels.h"
 
 #include "platform/Fonts.h"
-#include "rendering/LabelBoxes.h"
 
 #include <QLabel>
-#include <algorithm>
-#include <cmath>
 
 namespace orvel {
 
@@ -21,42 +18,18 @@ QLabel* MakeOverlayLabel(QWidget* parent, const char* name, const QString& text,
     return l;
 }
 
-QFont SaverLabelFont(double scale) {
-    return DesignSansFont(kSaverLabelPoints * scale);
+QFont SaverLabelFont(double points) {
+    return DesignSansFont(points);
 }
 
-namespace {
 QRect ToRect(const PixelBox& b) {
     return QRect(b.left, b.top, b.width, b.height);
-}
-} // namespace
-
-SaverLabelBoxes SaverLabelGeometry(double dpiX, double dpiY) {
-    const SaverLabelPixels px = SaverLabelPixelBoxes(dpiX, dpiY);
-    return {ToRect(px.nummer), ToRect(px.radius)};
-}
-
-QRect RateBox(const SaverLabelBoxes& boxes, int surfaceHeight) {
-    const SaverLabelPixels px{{}, {0, 0, boxes.radius.width(), boxes.radius.height()}};
-    return ToRect(RatePixelBox(px, surfaceHeight));
-}
-
-double SaverLabelScale(QSize surface, QSize screen) {
-    if (surface.isEmpty() || screen.isEmpty()) return 1;
-    const double s = std::min(double(surface.width()) / screen.width(),
-                              double(surface.height()) / screen.height());
-    return std::clamp(s, 0.25, 1.0);
-}
-
-int SaverLabelIndent(double dpiX) {
-    return SaverLabelIndentPixels(dpiX);
 }
 
 QRect FitSaverLabel(const QRect& box, const QFontMetrics& metrics, const QString& text,
                     int indent) {
-    QRect fitted = box;
-    fitted.setWidth(std::max(box.width(), metrics.horizontalAdvance(text) + 2 * indent));
-    return fitted;
+    const PixelBox b{box.left(), box.top(), box.width(), box.height()};
+    return ToRect(FitLabelBox(b, metrics.horizontalAdvance(text), indent));
 }
 
 } // namespace orvel

@@ -1,4 +1,4 @@
-#include "platform/Services.h"
+#include "platform/Locale.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,4 +1,4 @@
-#include "platform/MessageBox.h"
+#include "platform/QtMessageBox.h"
 
 #include "platform/DialogFrame.h"
 #include "platform/Fonts.h"

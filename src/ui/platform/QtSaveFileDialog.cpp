@@ -1,4 +1,4 @@
-#include "platform/SaveDialog.h"
+#include "platform/QtSaveFileDialog.h"
 
 #include <QFile>
 #include <QFileDialog>

@@ -1,5 +1,6 @@
 #include "platform/TwipLayout.h"
 
+#include "forms/FontFit.h"
 #include "platform/Fonts.h"
 
 #include <QAbstractButton>
@@ -16,7 +17,6 @@ namespace orvel {
 namespace {
 
 constexpr double kDesignDpi = 96.0;
-constexpr double kSmallestCaptionPoints = 6.0;
 
 int Scale(int px, double factor) {
     return static_cast<int>(std::lround(px * factor));
@@ -72,19 +72,17 @@ void ApplyTwipLayout(QWidget* form, const FormDef& def, QScreen* screen) {
 }
 
 void FitCaptions(QWidget* form) {
-    QFont f = DialogFont();
-    form->setFont(f);
-    const auto controls = form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    auto allFit = [&] {
-        for (const QWidget* w : controls)
-            if ((qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractButton*>(w)) &&
-                !CaptionFits(w))
-                return false;
-        return true;
-    };
-    while (!allFit() && f.pointSizeF() > kSmallestCaptionPoints) {
-        f.setPointSizeF(f.pointSizeF() - 0.5);
-        form->setFont(f);
+    form->setFont(DialogFont());
+    for (QWidget* w : form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!qobject_cast<const QLabel*>(w) && !qobject_cast<const QAbstractButton*>(w)) continue;
+        QFont f = DialogFont();
+        const double points = LargestFittingSize(kCaptionSizes, [&](double p) {
+            f.setPointSizeF(p);
+            w->setFont(f);
+            return CaptionFits(w);
+        });
+        f.setPointSizeF(points);
+        w->setFont(f);
     }
 }
 

@@ -17,9 +17,9 @@ void ApplyTwipLayout(QWidget* form, int leftTwips, int topTwips, QScreen* screen
 // The same at the form's designed opening position.
 void ApplyTwipLayout(QWidget* form, const FormDef& def, QScreen* screen = nullptr);
 
-// The one font rule of the dialogs: the whole form in the dialogs' font, at the largest size
-// (down to 6 points) at which every caption (label, button, check box) fits its control, so
-// that no caption is cut and all have the same size.
+// The one font rule of the dialogs (kCaptionSizes): the whole form in the dialogs' font, and
+// each caption (label, button, check box) that this would cut at the largest smaller size, down
+// to 6 points, at which it fits its control.
 void FitCaptions(QWidget* form);
 
 } // namespace orvel

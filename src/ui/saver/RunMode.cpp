@@ -3,7 +3,6 @@
 #include "platform/Handoff.h"
 #include "platform/HostWindow.h"
 #include "platform/SignalStop.h"
-#include "run/DataFile.h"
 #include "run/SaverRun.h"
 #include "saver/ScreenSet.h"
 #include "state/MessageText.h"
@@ -41,8 +40,9 @@ public:
           show_(std::move(show)), hostGone_(std::move(hostGone)), delay_(request.delayMicroseconds),
           fps_(request.fps) {}
 
-    void Started() override {
+    bool Started() override {
         if (show_) show_();
+        return true;
     }
 
     DrawSurface& Surface() override { return surface_; }
@@ -146,12 +146,7 @@ public:
 };
 
 int RunFrames(ModSCR& m, Services& services, QtRunHost host, Saving saving = Saving::Save) {
-    InitContext ctx{services.settings, services.locale, services.paths.RunDefaultDataFile(),
-                    [&](const std::string& p) { return services.files.FileExists(p); }};
-    ctx.dataFolder = services.paths.dataFolder;
-    if (saving == Saving::Save)
-        ctx.saveTargetProblem = SaveTargetProblem; // a copy that never saves draws on
-    SaverRun run(m, std::move(ctx));
+    SaverRun run(m, RunContext(services, saving));
     if (saving == Saving::DoNotSave) return RunUntilStopped(run, host, saving);
     LiveRun live(run);
     return RunUntilStopped(run, host);

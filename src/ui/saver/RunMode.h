@@ -1,7 +1,7 @@
 #pragma once
-#include "platform/Services.h"
 #include "platform/SingleInstance.h"
 #include "run/CommandLine.h"
+#include "run/Services.h"
 #include "state/ModSCR.h"
 
 namespace orvel {

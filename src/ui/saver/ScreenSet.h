@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Services.h"
 #include "rendering/DrawSurface.h"
+#include "run/Services.h"
 #include "state/ModSCR.h"
 
 #include <QObject>

@@ -47,20 +47,22 @@ void frmBildschirm::Load(QScreen* screen) {
 }
 
 void frmBildschirm::PlaceLabels() {
-    const SaverLabelBoxes boxes = SaverLabelGeometry(logicalDpiX(), logicalDpiY());
-    indent_ = SaverLabelIndent(logicalDpiX());
-    radiusBox_ = boxes.radius;
-    lblNummer->setGeometry(boxes.nummer);
+    const SaverLabelLayout labels = SaverLabelsAt(logicalDpiX(), logicalDpiY());
+    indent_ = labels.indent;
+    nummerBox_ = ToRect(labels.boxes.nummer);
+    radiusBox_ = ToRect(labels.boxes.radius);
     lblRadius->setIndent(indent_);
-    FitRadius();
+    FitLabels();
     if (lblRate) {
         lblRate->setIndent(indent_);
-        lblRate->setGeometry(RateBox(boxes, height()));
+        lblRate->setGeometry(ToRect(RatePixelBox(labels.boxes, height())));
     }
     PlaceNotice();
 }
 
-void frmBildschirm::FitRadius() {
+void frmBildschirm::FitLabels() {
+    lblNummer->setGeometry(
+        FitSaverLabel(nummerBox_, lblNummer->fontMetrics(), lblNummer->text(), indent_));
     lblRadius->setGeometry(
         FitSaverLabel(radiusBox_, lblRadius->fontMetrics(), lblRadius->text(), indent_));
 }
@@ -102,7 +104,7 @@ void frmBildschirm::resizeEvent(QResizeEvent*) {
 void frmBildschirm::SetLabels(const std::string& frameCounter, const std::string& extent) {
     lblNummer->setText(QString::fromStdString(frameCounter));
     lblRadius->setText(QString::fromStdString(extent));
-    FitRadius();
+    FitLabels();
 }
 
 void frmBildschirm::Present() {

@@ -2,7 +2,7 @@
 #include "platform/ImageSurfaceQt.h"
 #include "platform/InputGrab.h"
 #include "platform/Labels.h"
-#include "platform/Services.h"
+#include "run/Services.h"
 #include "run/StopRule.h"
 #include "state/ModSCR.h"
 
@@ -66,14 +66,14 @@ protected:
 
 private:
     void PlaceLabels();
-    void FitRadius(); // lblRadius in its box, or wider where its text needs it
+    void FitLabels(); // each status label in its box, or wider where its text needs it
     void PlaceNotice();
     QWidget* OpenQuestion() const;
     ModSCR& m_;
     Services& services_;
     InputGrab grab_;
     MouseMoveRule mouse_;
-    QRect radiusBox_; // lblRadius's box at this screen's resolution
+    QRect nummerBox_, radiusBox_; // the status labels' boxes at this screen's resolution
     int indent_ = 0;
     std::chrono::steady_clock::time_point grabbedAt_{};
 };

@@ -1,39 +1,21 @@
 #pragma once
 // The program's dialogs on Windows, each a view over its model in the core.
 #include "dialogs/WinForm.h"
-#include "dialogs/WinServices.h"
 #include "forms/PasswordForms.h"
 #include "forms/SettingsForm.h"
-#include "platform/WinSystem.h"
+#include "run/Services.h"
 #include "state/ModSCR.h"
 
-#include <memory>
 #include <string>
 
 namespace orvel::win {
-
-// What the dialogs are handed: the store, the system's boxes and dialogs, the number format,
-// and where the program lives.
-struct DialogServices {
-    SettingsStore& settings;
-    NumberLocale locale;
-    ProgramLocation program;
-    WinMessageBox messages;
-    WinSaveDialog saveDialog;
-    WinFileSystem files;
-
-    FormServices Forms() { return {settings, files, messages, saveDialog, locale}; }
-    // The chooser's folder and proposed file: the program's folder (the data folder for an
-    // installed program) and the program title's file there.
-    std::string ChooserFolder() const;
-};
 
 // "Einstellungen": Load and Activate at opening, OK stores all or nothing, Abbrechen, Escape
 // and the close box store nothing, "Ein/Ausgabe-Datei" runs the chooser, "Positionen anzeigen"
 // the viewer, whose angles come back into the angle boxes. Opens centred over host when given.
 class frmOptionen final : public WinForm {
 public:
-    frmOptionen(ModSCR& m, DialogServices& services);
+    frmOptionen(ModSCR& m, Services& services);
     INT_PTR Show(HWND host) { return Run(nullptr, host); }
 
 private:
@@ -42,19 +24,19 @@ private:
     void ShowForm();
     void TakeForm();
     ModSCR& m_;
-    DialogServices& services_;
+    Services& services_;
     SettingsForm form_;
 };
 
 // "Passwort-Eingabe": OK stores the new password's hash when both entries agree.
 class frmPWEingabe final : public WinForm {
 public:
-    explicit frmPWEingabe(DialogServices& services);
+    explicit frmPWEingabe(Services& services);
     INT_PTR Show() { return Run(nullptr); }
 
 private:
     void OnClick(std::string_view control) override;
-    DialogServices& services_;
+    Services& services_;
 };
 
 // "Passwort-Abfrage" over the running saver: OK checks the password off this thread (the
@@ -89,6 +71,6 @@ private:
 
 // "Objektpositionen": the stored cloud, maximised, turned by dragging with the left button;
 // modal over owner. False when it did not open (no object file, or one that does not load).
-bool ShowPositionViewer(ModSCR& m, DialogServices& services, HWND owner);
+bool ShowPositionViewer(ModSCR& m, Services& services, HWND owner);
 
 } // namespace orvel::win

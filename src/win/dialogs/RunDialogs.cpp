@@ -4,17 +4,13 @@
 
 namespace orvel::win {
 
-int RunSettingsDialog(ModSCR& m, SettingsStore& settings, const NumberLocale& locale,
-                      const ProgramLocation& program, HWND host) {
+int RunSettingsDialog(ModSCR& m, Services& services, HWND host) {
     if (host && !IsWindow(host)) host = nullptr;
-    DialogServices services{settings, locale, program, {}, {}, {}};
     frmOptionen(m, services).Show(host);
     return 0;
 }
 
-int RunPasswordDialog(SettingsStore& settings, const NumberLocale& locale,
-                      const ProgramLocation& program) {
-    DialogServices services{settings, locale, program, {}, {}, {}};
+int RunPasswordDialog(Services& services) {
     frmPWEingabe(services).Show();
     return 0;
 }

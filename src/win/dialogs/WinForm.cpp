@@ -1,5 +1,6 @@
 #include "dialogs/WinForm.h"
 
+#include "forms/FontFit.h"
 #include "os/WidePath.h"
 
 #include <algorithm>
@@ -26,9 +27,9 @@ std::vector<WORD> EmptyTemplate(const std::wstring& caption) {
     return t;
 }
 
-// The text as a control shows it: the static control's word wrap knows no soft hyphens, so
-// the ones that the table marks long words with are left out (the captions' font fitting
-// makes the words fit their lines instead).
+// The text as a control shows it at first. A wrapping label is broken into lines by the form
+// (SetFont), since the static control's word wrap knows no soft hyphens; other controls leave
+// them out.
 std::wstring ShownText(const ControlDef& c) {
     std::wstring text = os::Widen(c.text);
     std::erase(text, wchar_t{0x00AD});
@@ -41,38 +42,36 @@ HFONT DialogFont(double points, double dpi) {
                        DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
 }
 
-// Whether every caption fits its control in the font: a label's line (all its lines, where it
-// wraps), the room inside a button's bevel, the room beside a check box's box.
-bool CaptionsFit(HWND dialog, HFONT font) {
-    HDC dc = GetDC(dialog);
-    const HGDIOBJ before = SelectObject(dc, font);
-    bool fit = true;
-    for (HWND w = GetWindow(dialog, GW_CHILD); w && fit; w = GetWindow(w, GW_HWNDNEXT)) {
-        wchar_t cls[16] = {};
-        GetClassNameW(w, cls, 16);
-        const auto style = static_cast<DWORD>(GetWindowLongPtrW(w, GWL_STYLE));
-        const bool label = lstrcmpiW(cls, L"STATIC") == 0;
-        const bool button = lstrcmpiW(cls, L"BUTTON") == 0;
-        if (!label && !button) continue;
-        std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(w)) + 1, L'\0');
-        text.resize(static_cast<std::size_t>(GetWindowTextW(w, text.data(), int(text.size()))));
-        if (text.empty()) continue;
-        RECT r{};
-        GetClientRect(w, &r);
-        int room = r.right;
-        if (button && (style & BS_TYPEMASK) == BS_AUTOCHECKBOX)
-            room -= GetSystemMetrics(SM_CXMENUCHECK) + 4;
-        else if (button)
-            room -= 2 * GetSystemMetrics(SM_CXEDGE) + 4;
-        RECT need{0, 0, room, 0};
-        const UINT wrap = label && !(style & SS_RIGHT) ? DT_WORDBREAK : DT_SINGLELINE;
-        DrawTextW(dc, text.c_str(), int(text.size()), &need, DT_CALCRECT | DT_NOPREFIX | wrap);
-        fit = need.right <= room && need.bottom <= r.bottom;
-        if (wrap == DT_WORDBREAK && text.find(L' ') == std::wstring::npos) fit = need.right <= room;
-    }
+// Whether the control's caption fits it in its font: a label's line (all its lines, where it
+// wraps), the room inside a button's bevel, the room beside a check box's box. Controls without
+// a caption fit.
+bool CaptionFits(HWND w) {
+    wchar_t cls[16] = {};
+    GetClassNameW(w, cls, 16);
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(w, GWL_STYLE));
+    const bool label = lstrcmpiW(cls, L"STATIC") == 0;
+    const bool button = lstrcmpiW(cls, L"BUTTON") == 0;
+    if (!label && !button) return true;
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(w)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(w, text.data(), int(text.size()))));
+    if (text.empty()) return true;
+    RECT r{};
+    GetClientRect(w, &r);
+    int room = r.right;
+    if (button && (style & BS_TYPEMASK) == BS_AUTOCHECKBOX)
+        room -= GetSystemMetrics(SM_CXMENUCHECK) + 4;
+    else if (button)
+        room -= 2 * GetSystemMetrics(SM_CXEDGE) + 4;
+    HDC dc = GetDC(w);
+    const HGDIOBJ before =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(w, WM_GETFONT, 0, 0)));
+    RECT need{0, 0, room, 0};
+    const UINT wrap = label && !(style & SS_RIGHT) ? DT_WORDBREAK : DT_SINGLELINE;
+    DrawTextW(dc, text.c_str(), int(text.size()), &need, DT_CALCRECT | DT_NOPREFIX | wrap);
     SelectObject(dc, before);
-    ReleaseDC(dialog, dc);
-    return fit;
+    ReleaseDC(w, dc);
+    if (wrap == DT_WORDBREAK && text.find(L' ') == std::wstring::npos) return need.right <= room;
+    return need.right <= room && need.bottom <= r.bottom;
 }
 
 } // namespace
@@ -87,7 +86,7 @@ double WindowDpi(HWND window) {
 }
 
 WinForm::~WinForm() {
-    if (font_) DeleteObject(font_);
+    for (const auto& [points, font] : fonts_) DeleteObject(font);
 }
 
 INT_PTR WinForm::Run(HWND owner, HWND centreOver) {
@@ -179,6 +178,7 @@ void WinForm::ShowOnDemand(std::string_view name, const std::string& text) {
     const ControlDef* c = def_.Find(name);
     if (!w || !c) return;
     SetWindowTextW(w, os::Widen(text).c_str());
+    if (c->style & kWrapping) wrapped_[IdOf(name)] = text;
     ShowWindow(w, text.empty() ? SW_HIDE : SW_SHOWNA);
     FitCaptions();
     const int height = text.empty() ? def_.height : c->rect.bottom() + kFormMarginTwips;
@@ -192,7 +192,6 @@ void WinForm::ShowOnDemand(std::string_view name, const std::string& text) {
 
 void WinForm::Build() {
     dpi_ = WindowDpi(dialog_);
-    font_ = DialogFont(8, dpi_);
     // Made in tab order: the dialog manager's Tab follows the order the controls were made in.
     std::vector<const ControlDef*> order;
     for (const ControlDef& c : def_.controls) order.push_back(&c);
@@ -227,23 +226,51 @@ void WinForm::Build() {
                                  Px(r.right(), dpi_) - left, Px(r.bottom(), dpi_) - top, dialog_,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(c->name))),
                                  GetModuleHandleW(nullptr), nullptr);
-        SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+        if (c->style & kWrapping) wrapped_[IdOf(c->name)] = std::string(c->text);
         if (c->style & kMasked) SendMessageW(w, EM_SETPASSWORDCHAR, L'*', 0);
     }
     FitCaptions();
 }
 
 void WinForm::FitCaptions() {
-    // Where the system's stand-in for the font is wider than the one the form was drawn for,
-    // the whole form takes the largest size, down to 6 points, at which no caption is cut.
-    for (double points = 8; points > 6 && !CaptionsFit(dialog_, font_);) {
-        points -= 0.5;
-        HFONT smaller = DialogFont(points, dpi_);
-        for (HWND w = GetWindow(dialog_, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
-            SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(smaller), TRUE);
-        DeleteObject(font_);
-        font_ = smaller;
-    }
+    // Each caption in the dialogs' size where it fits its control; where the system's stand-in
+    // for the font is wider than the one the form was drawn for, the caption that would be cut
+    // takes the largest smaller size at which it fits (kCaptionSizes).
+    for (HWND w = GetWindow(dialog_, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+        SetFont(w, LargestFittingSize(kCaptionSizes, [&](double points) {
+                    SetFont(w, points);
+                    return CaptionFits(w);
+                }));
+}
+
+HFONT WinForm::FontAt(double points) {
+    HFONT& font = fonts_[points];
+    if (!font) font = DialogFont(points, dpi_);
+    return font;
+}
+
+void WinForm::SetFont(HWND control, double points) {
+    HFONT font = FontAt(points);
+    if (reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)) != font)
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    const auto wrapped = wrapped_.find(GetDlgCtrlID(control));
+    if (wrapped == wrapped_.end()) return;
+    HDC dc = GetDC(control);
+    const HGDIOBJ before = SelectObject(dc, font);
+    auto measure = [dc](std::string_view text) {
+        const std::wstring wide = os::Widen(std::string(text));
+        SIZE size{};
+        GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+        return static_cast<int>(size.cx);
+    };
+    RECT r{};
+    GetClientRect(control, &r);
+    std::wstring shown;
+    for (const std::string& line : WrapCaption(wrapped->second, r.right, measure))
+        shown += (shown.empty() ? L"" : L"\r\n") + os::Widen(line);
+    SelectObject(dc, before);
+    ReleaseDC(control, dc);
+    SetWindowTextW(control, shown.c_str());
 }
 
 void WinForm::Place() {

@@ -1,12 +1,14 @@
 #pragma once
 // A modal Win32 dialog laid out from the forms' layout table: every control of the FormDef
-// created at its twips for the dialog's resolution, in tab order, in "MS Sans Serif" 8 pt; the
-// default button is IDOK (Enter), the cancel button IDCANCEL (Escape). A form class derives from
-// it and handles its controls by name.
+// created at its twips for the dialog's resolution, in tab order, in "MS Sans Serif" 8 pt (a
+// caption that this cuts, smaller: kCaptionSizes); the default button is IDOK (Enter), the
+// cancel button IDCANCEL (Escape). A form class derives from it and handles its controls by
+// name.
 #include "forms/FormLayout.h"
 
 #include <windows.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +55,9 @@ private:
     static INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM w, LPARAM l);
     void Build();
     void FitCaptions();
+    HFONT FontAt(double points); // the dialogs' font at that size, made once
+    // The control in that size of the font; a wrapping label broken into lines anew for it.
+    void SetFont(HWND control, double points);
     void Place();
     int IdOf(std::string_view name) const;
     const ControlDef* ControlOf(int id) const;
@@ -60,9 +65,11 @@ private:
     const FormDef& def_;
     HWND dialog_ = nullptr;
     HWND centreOver_ = nullptr;
-    HFONT font_ = nullptr;
+    std::map<double, HFONT> fonts_; // by size in points
     double dpi_ = 96;
     int clientHeight_ = 0;
+    // The texts of the wrapping labels, by control id: they are shown broken into lines.
+    std::map<int, std::string> wrapped_;
 };
 
 // Pixels of twips at the resolution.

@@ -1,7 +1,6 @@
 #include "dialogs/WinServices.h"
 
 #include "os/WidePath.h"
-#include "platform/WinSystem.h"
 
 #include <algorithm>
 #include <commdlg.h>
@@ -27,6 +26,7 @@ MsgButton WinMessageBox::Show(MsgIcon icon, const std::string& text,
     const auto at = std::find(order.begin(), order.end(), preselected) - order.begin();
     type |= at == 1 ? MB_DEFBUTTON2 : at == 2 ? MB_DEFBUTTON3 : MB_DEFBUTTON1;
     // Without an owner the box must still come up above the program's other windows.
+    const HWND owner = GetActiveWindow();
     if (!owner) type |= MB_TASKMODAL | MB_SETFOREGROUND;
     const int r = MessageBoxW(owner, os::Widen(text).c_str(), L"OrvelBS", type);
     switch (r) {
@@ -62,7 +62,7 @@ std::optional<std::string> WinSaveDialog::Ask(const std::string& folder,
 
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = owner;
+    ofn.hwndOwner = GetActiveWindow();
     ofn.lpstrFilter = f.c_str();
     ofn.nFilterIndex = 1;
     ofn.lpstrFile = file.data();
@@ -77,14 +77,6 @@ std::optional<std::string> WinSaveDialog::Ask(const std::string& folder,
     if (!save || !save(&ofn)) return std::nullopt; // cancelled (or failed: nothing chosen)
     file.resize(wcslen(file.c_str()));
     return os::Narrow(file);
-}
-
-bool WinFileSystem::FileExists(const std::string& path) {
-    return win::FileExists(path);
-}
-
-bool WinFileSystem::DeleteFile(const std::string& path) {
-    return DeleteFileW(os::ToSystemPath(path).c_str()) != 0;
 }
 
 } // namespace orvel::win

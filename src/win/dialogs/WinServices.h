@@ -1,34 +1,27 @@
 #pragma once
-// The dialogs' platform services on Windows: message boxes, the save-file dialog and the file
-// system, behind the core's interfaces.
+// The dialogs' platform services on Windows: message boxes and the save-file dialog, behind the
+// core's interfaces.
 #include <windows.h>
 
-#include "forms/FormServices.h"
+#include "run/Services.h"
 
 namespace orvel::win {
 
-// MessageBoxW with the caption "OrvelBS", the icon and the preselected button asked for.
+// MessageBoxW with the caption "OrvelBS", the icon and the preselected button asked for, over
+// the thread's active window (the dialog that asks).
 class WinMessageBox final : public MessageBoxService {
 public:
-    HWND owner = nullptr;
     MsgButton Show(MsgIcon icon, const std::string& text, const std::vector<MsgButton>& buttons,
                    MsgButton preselected) override;
 };
 
 // GetSaveFileNameW with one filter entry, the initial folder and name, ".dat" added to a name
-// without extension, and no question of its own before an existing file is named.
+// without extension, and no question of its own before an existing file is named; over the
+// thread's active window.
 class WinSaveDialog final : public SaveFileDialog {
 public:
-    HWND owner = nullptr;
     std::optional<std::string> Ask(const std::string& folder, const std::string& fileName,
                                    const std::string& filter) override;
-};
-
-class WinFileSystem final : public FileSystem {
-public:
-    bool FileExists(const std::string& path) override;
-    // DeleteFileW refuses a read-only file: deletion without forcing.
-    bool DeleteFile(const std::string& path) override;
 };
 
 } // namespace orvel::win

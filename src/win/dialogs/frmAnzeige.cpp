@@ -2,11 +2,16 @@
 
 #include "forms/ViewerForm.h"
 #include "os/WidePath.h"
+#include "platform/Canvas.h"
 #include "rendering/Raster.h"
 #include "rendering/ViewerDraw.h"
-#include "saver/Canvas.h"
 
 #include <windowsx.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <string_view>
 
 namespace orvel::win {
 namespace {
@@ -109,11 +114,8 @@ HFONT Font(double points, double dpi, const wchar_t* face) {
 
 } // namespace
 
-bool ShowPositionViewer(ModSCR& m, DialogServices& services, HWND owner) {
-    FormServices forms = services.Forms();
-    if (!LoadViewerObjects(m, forms, services.program.RunDefaultDataFile(),
-                           services.program.dataFolder))
-        return false;
+bool ShowPositionViewer(ModSCR& m, Services& services, HWND owner) {
+    if (!LoadViewerObjects(m, services)) return false;
 
     WNDCLASSEXW c{};
     c.cbSize = sizeof c;
@@ -126,10 +128,33 @@ bool ShowPositionViewer(ModSCR& m, DialogServices& services, HWND owner) {
 
     Viewer v(m);
     v.dpi = WindowDpi(owner);
-    // The Greek letters are shown directly, in a font that has them.
-    v.greek = Font(15.75, v.dpi, L"Tahoma");
-    v.angle = Font(18, v.dpi, L"MS Sans Serif");
     const FormDef& f = forms::frmAnzeige;
+    // Each label's font as large as its widest texts let it be in its box (FitViewerLabel).
+    auto fitted = [&](const char* control, double designed,
+                      std::initializer_list<std::string_view> widest, const wchar_t* face) {
+        HDC dc = GetDC(nullptr);
+        const double points =
+            FitViewerLabel(designed, Px(f.Find(control)->rect.width, v.dpi), [&](double p) {
+                HFONT font = Font(p, v.dpi, face);
+                const HGDIOBJ before = SelectObject(dc, font);
+                int width = 0;
+                for (std::string_view t : widest) {
+                    const std::wstring text = os::Widen(std::string(t));
+                    SIZE size{};
+                    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+                    width = std::max(width, static_cast<int>(size.cx));
+                }
+                SelectObject(dc, before);
+                DeleteObject(font);
+                return width;
+            });
+        ReleaseDC(nullptr, dc);
+        return Font(points, v.dpi, face);
+    };
+    // The Greek letters are shown directly, in a font that has them.
+    v.greek = fitted("lblTheta", kGreekLabelPoints,
+                     {f.Find("lblTheta")->text, f.Find("lblPhi")->text}, L"Tahoma");
+    v.angle = fitted("lblTheta2", kAngleLabelPoints, {kWidestAngleLabel}, L"MS Sans Serif");
     RECT r{0, 0, Px(f.width, v.dpi), Px(f.height, v.dpi)};
     AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
     HWND w = CreateWindowExW(0, kClass, os::Widen(f.caption).c_str(), WS_OVERLAPPEDWINDOW,

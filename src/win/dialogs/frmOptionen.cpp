@@ -4,11 +4,7 @@
 
 namespace orvel::win {
 
-std::string DialogServices::ChooserFolder() const {
-    return FolderBelongsToSystem(program.folder) ? program.dataFolder : program.folder;
-}
-
-frmOptionen::frmOptionen(ModSCR& m, DialogServices& services)
+frmOptionen::frmOptionen(ModSCR& m, Services& services)
     : WinForm(forms::frmOptionen), m_(m), services_(services),
       form_(services.settings, services.locale) {}
 
@@ -32,8 +28,6 @@ void frmOptionen::TakeForm() {
 }
 
 void frmOptionen::OnInit() {
-    services_.messages.owner = Window();
-    services_.saveDialog.owner = Window();
     form_.Load(m_);
     form_.Activate(m_);
     ShowForm();
@@ -48,9 +42,7 @@ void frmOptionen::OnClick(std::string_view control) {
     } else if (control == "cmdAbbrechen") {
         End(IDCANCEL);
     } else if (control == "cmdDatei") {
-        FormServices forms = services_.Forms();
-        const std::string folder = services_.ChooserFolder();
-        ChooseObjectFile(forms, folder, folder + "\\OrvelBS.dat");
+        ChooseObjectFile(services_);
     } else if (control == "cmdAnzeigen") {
         const SettingsForm::Outcome r = form_.PrepareViewer(m_, services_.messages);
         if (!r.focus.empty()) Focus(r.focus);
@@ -58,26 +50,6 @@ void frmOptionen::OnClick(std::string_view control) {
         if (r.done && ShowPositionViewer(m_, services_, Window())) form_.Activate(m_);
     }
     ShowForm();
-}
-
-frmPWEingabe::frmPWEingabe(DialogServices& services)
-    : WinForm(forms::frmPWEingabe), services_(services) {}
-
-void frmPWEingabe::OnClick(std::string_view control) {
-    if (control == "cmdAbbrechen") {
-        End(IDCANCEL);
-        return;
-    }
-    if (control != "cmdOK") return;
-    services_.messages.owner = Window();
-    std::string neu = Text("txtNeu"), confirmation = Text("txtBestätigung");
-    const bool stored = StoreNewPassword(services_.settings, services_.messages, neu, confirmation);
-    SecureZeroMemory(neu.data(), neu.size());
-    SecureZeroMemory(confirmation.data(), confirmation.size());
-    if (!stored) return;
-    SetText("txtNeu", "");
-    SetText("txtBestätigung", "");
-    End(IDOK);
 }
 
 } // namespace orvel::win

@@ -1,7 +1,7 @@
 #pragma once
-#include "run/StopRule.h"
-#include "saver/Canvas.h"
 #include "dialogs/Dialogs.h"
+#include "platform/Canvas.h"
+#include "run/StopRule.h"
 #include "state/ModSCR.h"
 #include "state/Settings.h"
 

@@ -1,20 +1,14 @@
 #include "saver/WinRun.h"
 
+#include "platform/Canvas.h"
+#include "platform/WinSystem.h"
 #include "run/SaverRun.h"
-#include "saver/Canvas.h"
 #include "saver/SaverScreens.h"
 
 #include <chrono>
 
 namespace orvel::win {
 namespace {
-
-InitContext ContextFor(const RunPlace& place) {
-    InitContext ctx{place.settings, place.locale, place.program.RunDefaultDataFile(),
-                    [](const std::string& p) { return FileExists(p); }};
-    ctx.dataFolder = place.program.dataFolder;
-    return ctx;
-}
 
 // One pass over the waiting window messages.
 void PumpMessages() {
@@ -37,46 +31,47 @@ void WaitUntil(std::chrono::steady_clock::time_point until, const bool& stop) {
     }
 }
 
+// The saver's windows as the run's host: the messages between frames (and the pause that -delay
+// asks for), the session's end as a stop, and warnings as boxes once the windows have gone.
+class WinRunHost final : public RunHost {
+public:
+    WinRunHost(SaverScreens& screens, const ModSCR& m, long delayMicroseconds)
+        : screens_(screens), m_(m), delay_(delayMicroseconds) {}
+    DrawSurface& Surface() override { return screens_.Surface(); }
+    bool Started() override {
+        if (screens_.Show()) return true;
+        Warn("Der Bildschirmschoner konnte kein Fenster öffnen.");
+        return false;
+    }
+    void PumpEvents() override {
+        PumpMessages();
+        const bool never = false;
+        if (delay_ > 0 && m_.Running && !screens_.Ending())
+            WaitUntil(std::chrono::steady_clock::now() + std::chrono::microseconds(delay_), never);
+    }
+    bool Ended() override { return screens_.Ending(); }
+    void Tell(const std::string& text) override {
+        screens_.Hide();
+        if (!screens_.Ending()) Warn(text); // nobody answers a box at the session's end
+    }
+
+private:
+    SaverScreens& screens_;
+    const ModSCR& m_;
+    long delay_;
+};
+
 } // namespace
 
-int RunSaver(ModSCR& m, const RunPlace& place, long delayMicroseconds) {
-    SaverScreens screens(m, place.settings);
-    SaverRun run(m, ContextFor(place));
-    bool finished = false, saved = false;
-    auto finish = [&] {
-        if (finished) return saved;
-        finished = true;
-        saved = run.Finish();
-        return saved;
-    };
+int RunSaver(ModSCR& m, Services& services, long delayMicroseconds) {
+    SaverScreens screens(m, services.settings);
+    // Asked before the run whether its table can be saved at all: lost at the end otherwise.
+    SaverRun run(m, RunContext(services, Saving::Save));
     screens.saveNow = [&] {
-        if (m.ObjectCount > 0) finish(); // started: the table is the run's
+        if (m.ObjectCount > 0) run.Finish(); // started: the table is the run's
     };
-    // A run refused at its start says why without a saver window shown first.
-    if (!run.Start()) {
-        Warn(run.Message());
-        return 1;
-    }
-    if (!screens.Show()) {
-        Warn("Der Bildschirmschoner konnte kein Fenster öffnen.");
-        return 1;
-    }
-    const bool never = false;
-    while (run.Running()) {
-        run.Frame(screens.Surface());
-        PumpMessages();
-        if (screens.Ending()) run.Stop();
-        if (delayMicroseconds > 0 && run.Running())
-            WaitUntil(std::chrono::steady_clock::now() +
-                          std::chrono::microseconds(delayMicroseconds),
-                      never);
-    }
-    if (!finish()) {
-        screens.Hide();
-        if (!screens.Ending()) Warn(run.Message()); // nobody answers a box at the session's end
-        return 1;
-    }
-    return 0;
+    WinRunHost host(screens, m, delayMicroseconds);
+    return RunUntilStopped(run, host);
 }
 
 namespace {
@@ -110,7 +105,7 @@ LRESULT CALLBACK PreviewProc(HWND window, UINT message, WPARAM w, LPARAM l) {
 
 } // namespace
 
-int RunPreview(ModSCR& m, const RunPlace& place, HWND parent) {
+int RunPreview(ModSCR& m, Services& services, HWND parent) {
     WNDCLASSEXW c{};
     c.cbSize = sizeof c;
     c.lpfnWndProc = PreviewProc;
@@ -128,17 +123,19 @@ int RunPreview(ModSCR& m, const RunPlace& place, HWND parent) {
     if (!child) return 1;
     SetWindowLongPtrW(child, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&p));
 
-    // The preview shows the screen small: the labels shrink with it (and go below 6 pixels).
-    auto scaleFor = [](int width) {
-        const int screen = GetSystemMetrics(SM_CXSCREEN);
-        return screen > 0 ? static_cast<double>(width) / screen : 1.0;
-    };
+    // The preview shows the screen small: the labels shrink with it.
     const UINT dpi = GetDpiForWindow(child);
-    LabelStyle style = MakeLabelStyle(dpi ? dpi : 96.0, scaleFor(p.canvas.Width()));
+    auto styleFor = [dpi](const Canvas& canvas) {
+        const double scale =
+            SaverLabelScale(canvas.Width(), canvas.Height(), GetSystemMetrics(SM_CXSCREEN),
+                            GetSystemMetrics(SM_CYSCREEN));
+        return MakeLabelStyle(dpi ? dpi : 96.0, scale);
+    };
+    LabelStyle style = styleFor(p.canvas);
     WindowSurfaces surface;
     surface.Add({child, &p.canvas, style});
 
-    SaverRun run(m, ContextFor(place));
+    SaverRun run(m, RunContext(services, Saving::DoNotSave));
     if (!run.Start()) {
         DestroyWindow(child);
         if (style.font) DeleteObject(style.font);
@@ -153,7 +150,10 @@ int RunPreview(ModSCR& m, const RunPlace& place, HWND parent) {
         if (now.right > 0 && now.bottom > 0 &&
             (now.right != p.canvas.Width() || now.bottom != p.canvas.Height())) {
             MoveWindow(child, 0, 0, now.right, now.bottom, FALSE);
-            p.canvas.Resize(now.right, now.bottom);
+            if (p.canvas.Resize(now.right, now.bottom)) {
+                style = styleFor(p.canvas);
+                if (HFONT old = surface.Restyle(child, style).font) DeleteObject(old);
+            }
         }
         run.Frame(surface);
         PumpMessages();

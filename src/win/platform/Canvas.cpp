@@ -1,8 +1,10 @@
-#include "saver/Canvas.h"
+#include "platform/Canvas.h"
 
 #include "os/WidePath.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace orvel::win {
 
@@ -58,6 +60,15 @@ void Canvas::Text(const std::wstring& text, const PixelBox& box, HFONT font, UIN
     SelectObject(dc_, before);
 }
 
+int Canvas::TextWidth(const std::wstring& text, HFONT font) const {
+    if (!dc_ || !font) return 0;
+    const HGDIOBJ before = SelectObject(dc_, font);
+    SIZE size{};
+    GetTextExtentPoint32W(dc_, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc_, before);
+    return size.cx;
+}
+
 void Canvas::CopyTo(HDC target) const {
     if (!bits_) return;
     GdiFlush();
@@ -72,20 +83,22 @@ void Canvas::CopyTo(HDC target) const {
                       0, static_cast<UINT>(height_), bits_, &bi, DIB_RGB_COLORS);
 }
 
-HFONT MakeLabelFont(double dpi, double scale) {
-    const int pixels = static_cast<int>(std::lround(kSaverLabelPoints * dpi / 72.0 * scale));
-    if (pixels < 6) return nullptr;
-    return CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
+LabelStyle MakeLabelStyle(double dpi, double scale) {
+    const SaverLabelLayout labels = SaverLabelsAt(dpi, dpi, scale);
+    LabelStyle s;
+    const int pixels = std::max(1, static_cast<int>(std::lround(labels.points * dpi / 72.0)));
+    s.font = CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                         DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
+    s.boxes = labels.boxes;
+    s.indent = labels.indent;
+    return s;
 }
 
-LabelStyle MakeLabelStyle(double dpi, double scale) {
-    LabelStyle s;
-    s.font = MakeLabelFont(dpi, scale);
-    s.boxes = SaverLabelPixelBoxes(dpi * scale, dpi * scale);
-    s.indent = SaverLabelIndentPixels(dpi * scale);
-    return s;
+LabelStyle WindowSurfaces::Restyle(HWND window, const LabelStyle& style) {
+    for (Target& t : targets_)
+        if (t.window == window) return std::exchange(t.style, style);
+    return {};
 }
 
 void WindowSurfaces::Clear() {
@@ -116,8 +129,11 @@ void WindowSurfaces::Present() {
     for (const Target& t : targets_) {
         Canvas& c = *t.canvas;
         if (t.style.font) {
-            c.Text(nummer_, t.style.boxes.nummer, t.style.font, DT_CENTER);
-            c.Text(radius_, t.style.boxes.radius, t.style.font, DT_LEFT, t.style.indent);
+            const LabelStyle& s = t.style;
+            c.Text(nummer_, FitLabelBox(s.boxes.nummer, c.TextWidth(nummer_, s.font), s.indent),
+                   s.font, DT_CENTER);
+            c.Text(radius_, FitLabelBox(s.boxes.radius, c.TextWidth(radius_, s.font), s.indent),
+                   s.font, DT_LEFT, s.indent);
             if (!rate_.empty())
                 c.Text(rate_, RatePixelBox(t.style.boxes, c.Height()), t.style.font, DT_LEFT,
                        t.style.indent);

@@ -1,6 +1,12 @@
 // The default object file: beside a portable copy in the user's own folder, in the per-user data
 // folder for a program that the system or an install prefix holds, whoever runs it.
-#include "platform/ProgramPaths.h"
+#include "forms/ObjectFileChoice.h"
+#include "os/SystemFolder.h"
+#include "run/ProgramPlace.h"
+
+#include "FakeSaveFileDialog.h"
+#include "MemorySettings.h"
+#include "RecordingMessageBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,16 +17,27 @@
 
 using namespace orvel;
 
-class TestProgramPaths : public QObject {
+namespace {
+
+class NoFiles final : public FileSystem {
+public:
+    bool FileExists(const std::string&) override { return false; }
+    bool RemoveFile(const std::string&) override { return false; }
+};
+
+} // namespace
+
+class TestProgramPlace : public QObject {
     Q_OBJECT
 private slots:
     void systemFolders_data();
     void systemFolders();
     void foreignFolderIsTheSystems();
     void installedProgramUsesTheDataFolder();
+    void chooserMakesTheDataFolder();
 };
 
-void TestProgramPaths::systemFolders_data() {
+void TestProgramPlace::systemFolders_data() {
     QTest::addColumn<QString>("folder"); // relative: made inside a fresh temporary folder
     QTest::addColumn<bool>("system");
     QTest::newRow("own folder") << "saver" << false;
@@ -37,7 +54,7 @@ void TestProgramPaths::systemFolders_data() {
     QTest::newRow("missing") << "gone/nowhere" << true;
 }
 
-void TestProgramPaths::systemFolders() {
+void TestProgramPlace::systemFolders() {
     QFETCH(QString, folder);
     QFETCH(bool, system);
     QTemporaryDir dir;
@@ -49,47 +66,67 @@ void TestProgramPaths::systemFolders() {
     } else if (!QFileInfo::exists(folder)) {
         QSKIP("no such system folder here");
     }
-    QCOMPARE(FolderBelongsToSystem(path.toStdString()), system);
+    QCOMPARE(os::FolderBelongsToSystem(path.toStdString()), system);
 
     // A link in the user's folder is judged by where it leads.
     const QString link = dir.filePath("link");
     QVERIFY(QFile::link(path, link) || folder.startsWith("gone"));
-    if (!folder.startsWith("gone")) QCOMPARE(FolderBelongsToSystem(link.toStdString()), system);
+    if (!folder.startsWith("gone")) QCOMPARE(os::FolderBelongsToSystem(link.toStdString()), system);
 }
 
-void TestProgramPaths::foreignFolderIsTheSystems() {
+void TestProgramPlace::foreignFolderIsTheSystems() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("other");
     QVERIFY(QDir().mkpath(path));
-    QVERIFY(!FolderBelongsToSystem(path.toStdString()));
+    QVERIFY(!os::FolderBelongsToSystem(path.toStdString()));
     // Root may write everywhere, so a folder that another user owns tells it; a user is kept
     // out by the missing write permission.
     if (::geteuid() == 0)
         QCOMPARE(::chown(path.toLocal8Bit().constData(), 65534, 65534), 0);
     else
         QCOMPARE(::chmod(path.toLocal8Bit().constData(), 0555), 0);
-    QVERIFY(FolderBelongsToSystem(path.toStdString()));
+    QVERIFY(os::FolderBelongsToSystem(path.toStdString()));
     ::chmod(path.toLocal8Bit().constData(), 0755);
 }
 
-void TestProgramPaths::installedProgramUsesTheDataFolder() {
+void TestProgramPlace::installedProgramUsesTheDataFolder() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString bin = dir.filePath("usr/bin"), portable = dir.filePath("OrvelBS-2");
     const QString data = dir.filePath("data/OrvelBS/OrvelBS");
     QVERIFY(QDir().mkpath(bin) && QDir().mkpath(portable));
 
-    const ProgramPaths installed{bin.toStdString(), "OrvelBS", data.toStdString()};
+    const ProgramPlace installed{bin.toStdString(), "OrvelBS", data.toStdString()};
     QCOMPARE(installed.DefaultFolder(), data.toStdString());
-    QVERIFY(QFileInfo(data).isDir()); // made on first use, so the save finds it
+    QVERIFY(!QFileInfo(data).exists()); // a question about a place makes nothing
     QCOMPARE(installed.RunDefaultDataFile(), (data + "/OrvelBS.dat").toStdString());
     QCOMPARE(installed.ChooserDefaultDataFile(), (data + "/OrvelBS.dat").toStdString());
 
-    const ProgramPaths copy{portable.toStdString(), "orvel", data.toStdString()};
+    const ProgramPlace copy{portable.toStdString(), "orvel", data.toStdString()};
     QCOMPARE(copy.RunDefaultDataFile(), (portable + "/orvel.dat").toStdString());
     QCOMPARE(copy.ChooserDefaultDataFile(), (portable + "/OrvelBS.dat").toStdString());
 }
 
-QTEST_MAIN(TestProgramPaths)
-#include "tst_program_paths.moc"
+void TestProgramPlace::chooserMakesTheDataFolder() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString bin = dir.filePath("usr/bin"), data = dir.filePath("data/OrvelBS/OrvelBS");
+    QVERIFY(QDir().mkpath(bin));
+    MemorySettings settings;
+    NoFiles files;
+    RecordingMessageBox messages;
+    FakeSaveFileDialog saveDialog;
+    saveDialog.answer.reset();
+    Services services{
+        settings,          files,
+        messages,          saveDialog,
+        NumberLocale{"."}, ProgramPlace{bin.toStdString(), "OrvelBS", data.toStdString()}};
+    ChooseObjectFile(services);
+    // The dialog opens in the data folder, which is there by then.
+    QCOMPARE(saveDialog.askedFolder, data.toStdString());
+    QVERIFY(QFileInfo(data).isDir());
+}
+
+QTEST_MAIN(TestProgramPlace)
+#include "tst_program_place.moc"

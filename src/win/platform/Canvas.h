@@ -25,7 +25,8 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
     void Text(const std::wstring& text, const PixelBox& box, HFONT font, UINT align,
-              int indent = 0);     // indent: pixels before the text
+              int indent = 0);                                 // indent: pixels before the text
+    int TextWidth(const std::wstring& text, HFONT font) const; // pixels, in that font
     void CopyTo(HDC target) const; // the whole buffer, at the target's origin
 
 private:
@@ -36,16 +37,16 @@ private:
     int width_ = 0, height_ = 0;
 };
 
-// The labels' look on one window: the font and the boxes in its pixels.
+// The labels' look on one window: the font and the boxes in its pixels (SaverLabelsAt).
 struct LabelStyle {
-    HFONT font = nullptr; // none: no labels (too small to read)
+    HFONT font = nullptr; // none: no labels (no font could be made)
     SaverLabelPixels boxes;
-    int indent = 0; // before the left-aligned captions
+    int indent = 0; // before the left-aligned captions, and the room beside any caption
 };
 
-// The 24-point label font at the given resolution, scaled (the preview shows the screen small).
-HFONT MakeLabelFont(double dpi, double scale = 1.0);
-LabelStyle MakeLabelStyle(double dpi, double scale = 1.0); // the caller deletes the font
+// The labels at the given resolution and scale (SaverLabelScale: the preview shows the screen
+// small); the caller deletes the font.
+LabelStyle MakeLabelStyle(double dpi, double scale = 1.0);
 
 // Every window of a run as one drawing surface: the same frame on each, each in the -1..1
 // frame of its own size; Present draws the labels and shows the frame in every window.
@@ -57,6 +58,8 @@ public:
         LabelStyle style;
     };
     void Add(Target t) { targets_.push_back(t); }
+    // The window's labels in another style (its size changed); returns the style they had.
+    LabelStyle Restyle(HWND window, const LabelStyle& style);
     void Clear() override;
     void SetPixel(float x, float y, Colour c) override;
     void DrawLine(float x1, float y1, float x2, float y2, Colour c) override;

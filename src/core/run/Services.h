@@ -1,18 +1,13 @@
 #pragma once
-// The platform facilities the dialogs' models use, behind small interfaces that each front end
-// implements (and the tests fake).
+// What a front end supplies: the facilities of its platform, behind small interfaces that it
+// implements (and the tests fake), handed to the run and to the dialogs' models as one bundle.
+#include "run/ProgramPlace.h"
 #include "state/Conversions.h"
 #include "state/Settings.h"
 
 #include <optional>
 #include <string>
 #include <vector>
-
-// The system's header on Windows names DeleteFileW "DeleteFile" by a macro; FileSystem has a
-// DeleteFile of its own (a file that includes both includes the system's header first).
-#ifdef DeleteFile
-#undef DeleteFile
-#endif
 
 namespace orvel {
 
@@ -46,17 +41,30 @@ public:
     virtual ~FileSystem() = default;
     virtual bool FileExists(const std::string& path) = 0;
     // Deletes without forcing: a file without write permission stays. False if not deleted.
-    virtual bool DeleteFile(const std::string& path) = 0;
+    virtual bool RemoveFile(const std::string& path) = 0;
 };
 
-// What a dialog's model is handed: the store, the file system, the boxes it may show and the
-// number format of the user's locale.
-struct FormServices {
+// The file system of the system the program runs on (os/Files).
+class SystemFileSystem final : public FileSystem {
+public:
+    bool FileExists(const std::string& path) override;
+    bool RemoveFile(const std::string& path) override;
+};
+
+// The platform's facilities: the settings store, the file system, the boxes and the save
+// dialog, the number format of the user's locale, and where the program lives.
+struct Services {
     SettingsStore& settings;
     FileSystem& files;
     MessageBoxService& messages;
     SaveFileDialog& saveDialog;
     NumberLocale locale;
+    ProgramPlace program;
+
+    // The same facilities over another store (a run's, with the host's values over it).
+    Services Over(SettingsStore& store) const {
+        return {store, files, messages, saveDialog, locale, program};
+    }
 };
 
 } // namespace orvel
