@@ -122,4 +122,23 @@ xdotool key x
 e2e_wait_window "Passwort-Abfrage" 20 >/dev/null || e2e_fail "a binary Passwort left the saver open"
 xdotool key Return
 e2e_still_running "$saver" 1.5 || e2e_fail "an empty answer unlocked a binary Passwort"
+kill "$saver" 2>/dev/null
+e2e_wait_exit "$saver" 30 || true
+
+# Switched from German to English: "Einstellungen" shows the stored "0,5" as it is, and OK
+# names its box instead of storing a 0.
+win_set_settings "Passwort=" "Theta=0,5"
+LC_ALL=C.UTF-8 win_start /c
+dialog=$(e2e_wait_window Einstellungen 30) || e2e_fail "no settings dialog"
+xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || xdotool windowfocus --sync "$dialog"
+xdotool key Return
+box=$(win_wait_box 30) || e2e_fail "OK with a German Theta under English said nothing"
+grep -q 'Theta' <<<"$box" || e2e_fail "OK's message does not name Theta: $box"
+win_close_box
+no_box() { ! win_helper boxtext >/dev/null; }
+e2e_wait_until 30 no_box || e2e_fail "the message box stays"
+kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the dialog closed after the refusal"
+win_helper close '#32770' >/dev/null || e2e_fail "no dialog to close"
+e2e_wait_exit "$E2E_PID" 30
+[ "$(win_setting Theta)" = "REG_SZ 0,5" ] || e2e_fail "Theta was rewritten: $(win_setting Theta)"
 echo "win_settings: ok"

@@ -10,6 +10,10 @@
 //   win_helper boxtext              prints the texts of the message box titled "OrvelBS"
 //   win_helper monitors             prints "LEFT TOP RIGHT BOTTOM" of each monitor
 //   win_helper hold FILE STOPFILE   holds FILE open without sharing until STOPFILE exists
+//   win_helper dpichanged CLASS DPI sends the first window of that class WM_DPICHANGED, as a
+//                                   move to a monitor of that resolution does (without the
+//                                   suggested place); then prints "WIDTH HEIGHT" of its
+//                                   client area
 // Exit status 2: no window of that class.
 #include <windows.h>
 
@@ -125,6 +129,18 @@ int wmain(int argc, wchar_t** argv) {
     if (argc == 2 && std::wcscmp(argv[1], L"boxtext") == 0) return PrintBoxText();
     if (argc == 2 && std::wcscmp(argv[1], L"monitors") == 0) return PrintMonitors();
     if (argc == 4 && std::wcscmp(argv[1], L"hold") == 0) return HoldFile(argv[2], argv[3]);
+    if (argc == 4 && std::wcscmp(argv[1], L"dpichanged") == 0) {
+        HWND w = FindWindowW(argv[2], nullptr);
+        if (!w) return 2;
+        const int dpi = _wtoi(argv[3]);
+        // No suggested rectangle: a pointer means nothing in the other process.
+        DWORD_PTR result = 0;
+        SendMessageTimeoutW(w, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), 0, SMTO_NORMAL, 20000, &result);
+        RECT c{};
+        GetClientRect(w, &c);
+        std::printf("%ld %ld\n", c.right, c.bottom);
+        return 0;
+    }
     if (argc == 3 && std::wcscmp(argv[1], L"children") == 0)
         return PrintChildren(reinterpret_cast<HWND>(static_cast<UINT_PTR>(_wtoi64(argv[2]))));
     if (argc != 3) return 64;
