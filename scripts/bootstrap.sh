@@ -28,6 +28,9 @@ PROGRAM_PACKAGES=(
 PACKAGES=(
   clang-format libqt6test6 libxfixes-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # MPFR: the tests check exp and ln against its correctly rounded results (never linked into
+  # the program).
+  libmpfr-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-apps x11-utils imagemagick python3 openbox libxml2-utils
   locales
