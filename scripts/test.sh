@@ -7,7 +7,7 @@
 # compared with each other.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/bootstrap.sh
+./scripts/bootstrap.sh --tests
 jobs=$(nproc)
 
 ./scripts/build.sh build

@@ -1070,7 +1070,8 @@ struct Reduced {
     // of the cubic tail, below 2^-51.6 r^2 relative, plus 2^-105: far tighter than the general
     // bound. It matters: ratios 1 + d with d of few bits, which slow bodies give the step, put
     // ln within a tiny share of an ulp of a midpoint often enough to cost the accurate path.
-    const double bound = (d.e == 0) & (j == 0) ? (rh * rh) * 0x1p-49 + 0x1p-102 : detail::kLogBound;
+    const double bound =
+        ((d.e == 0) & (j == 0)) ? (rh * rh) * 0x1p-49 + 0x1p-102 : detail::kLogBound;
     return {res.hi, res.lo, 0, bound};
 }
 
