@@ -2,7 +2,7 @@
 # Takes the README's pictures of OrvelBS.scr under Wine on Xvfb into docs/: the saver with
 # points, and the unlock question over the saver, with a German user's locale.
 # Usage: scripts/screenshots-windows.sh PATH_TO_OrvelBS.scr PATH_TO_win_helper.exe WINEPREFIX
-#   (the build's tests pass these: build-windows/src/win/OrvelBS.scr,
+#   (the build's tests pass these: build-windows/src/windows/OrvelBS.scr,
 #    build-windows/tests/win/win_helper.exe, build-windows/wine-e2e)
 set -uo pipefail
 cd "$(dirname "$0")/.."

@@ -1,7 +1,7 @@
 # The Windows packages, made by the target windows_packages (scripts/package-windows.sh):
 #   OrvelBS-<version>-setup.exe  the installer (makensis)
 #   OrvelBS-<version>-win64.zip  OrvelBS.scr, LICENSE and LIESMICH.txt
-# Both need the program, which src/win makes.
+# Both need the program, which src/windows makes.
 if(NOT TARGET OrvelBS)
   return()
 endif()

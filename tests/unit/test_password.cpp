@@ -13,7 +13,7 @@ namespace {
 
 // Hashing is deliberately slow: share one hash of the reference password.
 const std::string& StoredGeheim() {
-    static const std::string h = ScramblePassword("Geheim-42");
+    static const std::string h = HashPassword("Geheim-42");
     return h;
 }
 
@@ -25,7 +25,7 @@ TEST(PasswordHash, StoresASaltedArgon2idHashNotTheText) {
     EXPECT_EQ(h.find("Geheim"), std::string::npos);
     EXPECT_TRUE(PasswordIsSet(h));
     // A new salt every time: the same password never gives the same text twice.
-    const std::string again = ScramblePassword("Geheim-42");
+    const std::string again = HashPassword("Geheim-42");
     EXPECT_NE(again, h);
     EXPECT_TRUE(PasswordMatches("Geheim-42", again));
 }
@@ -40,13 +40,13 @@ TEST(PasswordHash, OnlyTheExactPasswordMatches) {
 
 TEST(PasswordHash, NonAsciiPasswordsRoundTrip) {
     const std::string typed = "Bestätigung-äöüß€";
-    const std::string h = ScramblePassword(typed);
+    const std::string h = HashPassword(typed);
     EXPECT_TRUE(PasswordMatches(typed, h));
     EXPECT_FALSE(PasswordMatches("Bestatigung-äöüß€", h));
 }
 
 TEST(PasswordHash, EmptyPasswordMeansNoProtection) {
-    EXPECT_EQ(ScramblePassword(""), "");
+    EXPECT_EQ(HashPassword(""), "");
     EXPECT_FALSE(PasswordIsSet(""));
     EXPECT_TRUE(PasswordMatches("", ""));
     EXPECT_FALSE(PasswordMatches("irgendwas", ""));

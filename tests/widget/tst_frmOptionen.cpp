@@ -21,7 +21,7 @@ namespace {
 class NoFiles final : public FileSystem {
 public:
     bool FileExists(const std::string&) override { return false; }
-    bool DeleteFile(const std::string&) override { return false; }
+    bool RemoveFile(const std::string&) override { return false; }
 };
 
 using Store = std::map<std::string, std::string>;
@@ -47,7 +47,7 @@ struct Fixture {
     NoFiles files;
     RecordingMessageBox messages;
     FakeSaveFileDialog saveDialog;
-    ProgramPaths paths;
+    ProgramPlace paths;
     std::unique_ptr<Services> services;
     ModSCR m;
     std::unique_ptr<frmOptionen> dialog;

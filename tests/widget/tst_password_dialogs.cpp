@@ -1,11 +1,10 @@
 #include "dialogs/frmPWAbfrage.h"
 #include "dialogs/frmPWEingabe.h"
 #include "forms/FormLayout.h"
-#include "platform/FileSystem.h"
-#include "platform/MessageBox.h"
-#include "platform/SaveDialog.h"
-#include "platform/Services.h"
+#include "platform/QtMessageBox.h"
+#include "platform/QtSaveFileDialog.h"
 #include "run/PasswordHash.h"
+#include "run/Services.h"
 #include "saver/frmBildschirm.h"
 
 #include "FakeSaveFileDialog.h"
@@ -30,10 +29,10 @@ namespace {
 
 struct Env {
     MemorySettings settings;
-    RealFileSystem files;
+    SystemFileSystem files;
     RecordingMessageBox messages;
     FakeSaveFileDialog saveDialog;
-    Services services{settings, files, messages, saveDialog, NumberLocale{"."}, ProgramPaths{}};
+    Services services{settings, files, messages, saveDialog, NumberLocale{"."}, ProgramPlace{}};
     ModSCR m;
 };
 
@@ -163,7 +162,7 @@ void PasswordDialogs::setPasswordLooksAsLaidOut() {
 
 void PasswordDialogs::setPasswordStoresAHashOfAgreeingEntries() {
     Env e;
-    e.settings.values["Passwort"] = ScramblePassword("alt");
+    e.settings.values["Passwort"] = HashPassword("alt");
     frmPWEingabe d(e.services);
     auto* neu = Child<QLineEdit>(d, "txtNeu");
     auto* best = Child<QLineEdit>(d, "txtBestätigung");
@@ -183,7 +182,7 @@ void PasswordDialogs::setPasswordStoresAHashOfAgreeingEntries() {
 
 void PasswordDialogs::setPasswordBothEmptyRemovesProtection() {
     Env e;
-    e.settings.values["Passwort"] = ScramblePassword("alt");
+    e.settings.values["Passwort"] = HashPassword("alt");
     frmPWEingabe d(e.services);
     const int result = ExecWith(d, [&] { Child<QPushButton>(d, "cmdOK")->click(); });
     QCOMPARE(result, int(QDialog::Accepted));
@@ -209,7 +208,7 @@ void PasswordDialogs::setPasswordMismatch() {
     QFETCH(QString, neu);
     QFETCH(QString, best);
     Env e;
-    const std::string before = ScramblePassword("alt");
+    const std::string before = HashPassword("alt");
     e.settings.values["Passwort"] = before;
     frmPWEingabe d(e.services);
     auto* txtNeu = Child<QLineEdit>(d, "txtNeu");
@@ -330,8 +329,7 @@ void PasswordDialogs::unlockRightAndWrongPassword() {
     QFETCH(bool, unlocks);
     QFETCH(bool, olderForm);
     Env e;
-    const std::string before =
-        olderForm ? *LegacyScrambledForm("Kühl-9") : ScramblePassword("Kühl-9");
+    const std::string before = olderForm ? *LegacyScrambledForm("Kühl-9") : HashPassword("Kühl-9");
     e.settings.values["Passwort"] = before;
     e.m.Running = true;
     QWidget owner;
@@ -357,7 +355,7 @@ void PasswordDialogs::unlockRightAndWrongPassword() {
 
 void PasswordDialogs::unlockEscapeDoesNothing() {
     Env e;
-    e.settings.values["Passwort"] = ScramblePassword("x");
+    e.settings.values["Passwort"] = HashPassword("x");
     e.m.Running = true;
     QWidget owner;
     frmPWAbfrage d(e.m, e.services, &owner);
@@ -391,7 +389,7 @@ void PasswordDialogs::unlockTypedAtOnce() {
     QFETCH(bool, unlocks);
     QFETCH(QString, inBox);
     Env e;
-    e.settings.values["Passwort"] = ScramblePassword("geheim");
+    e.settings.values["Passwort"] = HashPassword("geheim");
     e.m.Running = true;
     QWidget owner;
     frmPWAbfrage d(e.m, e.services, &owner);
@@ -416,7 +414,7 @@ void PasswordDialogs::unlockTypedAtOnce() {
 
 void PasswordDialogs::unlockKeepsTextUntilTheCloseBoxDiscardsIt() {
     Env e;
-    e.settings.values["Passwort"] = ScramblePassword("richtig");
+    e.settings.values["Passwort"] = HashPassword("richtig");
     e.m.Running = true;
     QWidget owner;
     UnlockPrompt prompt(e.m, e.services, &owner);
@@ -452,7 +450,7 @@ void PasswordDialogs::unlockKeepsTextUntilTheCloseBoxDiscardsIt() {
 void PasswordDialogs::unlockEndsOnASignalsClose() {
     // A stop by signal closes every modal widget in turn; the loop must end.
     Env e;
-    e.settings.values["Passwort"] = ScramblePassword("x");
+    e.settings.values["Passwort"] = HashPassword("x");
     e.m.Running = true;
     QWidget owner;
     UnlockPrompt prompt(e.m, e.services, &owner);
@@ -544,7 +542,7 @@ void PasswordDialogs::unlockSaysWhenNoPasswordCanMatch() {
     QVERIFY(notice->heightForWidth(notice->width()) <= notice->height());
     QCOMPARE(focus, Child<QWidget>(d, "cmdOK"));
 
-    e.settings.values["Passwort"] = ScramblePassword("x"); // set anew: nothing to say
+    e.settings.values["Passwort"] = HashPassword("x"); // set anew: nothing to say
     ExecWith(d, [] {});
     QVERIFY(!notice->isVisibleTo(&d));
     QCOMPARE(d.height(), int(std::lround(1380 * d.logicalDpiY() / 1440.0)));
@@ -553,7 +551,7 @@ void PasswordDialogs::unlockSaysWhenNoPasswordCanMatch() {
 // A protected saver window with its unlock prompt, wired as the set of screens wires them.
 struct ProtectedSaver {
     explicit ProtectedSaver(Env& e) : window(e.m, e.services), prompt(e.m, e.services, &window) {
-        e.settings.values["Passwort"] = ScramblePassword("richtig");
+        e.settings.values["Passwort"] = HashPassword("richtig");
         e.m.Running = true;
         window.showUnlockDialog = [this] {
             ++asked;

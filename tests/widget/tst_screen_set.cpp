@@ -77,7 +77,7 @@ private slots:
         // The unlock dialog opens over the window that got the key; its screen goes away while
         // the dialog waits, and the right password still ends the run.
         Fixture f;
-        f.settings.values["Passwort"] = ScramblePassword("richtig");
+        f.settings.values["Passwort"] = HashPassword("richtig");
         frmBildschirm* second = f.set.Windows()[1];
         QScreen* secondScreen = QGuiApplication::screens()[1];
         f.set.SetLabels("41", "0.000E+00");

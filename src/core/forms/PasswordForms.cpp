@@ -19,7 +19,7 @@ bool StoreNewPassword(SettingsStore& store, MessageBoxService& messages, std::st
     }
     bool stored = false;
     try {
-        stored = WriteSetting(store, keys::Passwort, ScramblePassword(neu));
+        stored = WriteSetting(store, keys::Passwort, HashPassword(neu));
     } catch (const std::runtime_error&) {
         stored = false;
     }

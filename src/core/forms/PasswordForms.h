@@ -1,7 +1,7 @@
 #pragma once
 // What the two password dialogs decide: storing a new password, and the unlock check with its
 // growing delay after wrong passwords.
-#include "forms/FormServices.h"
+#include "run/Services.h"
 
 #include <chrono>
 #include <functional>

@@ -2,7 +2,7 @@
 // What the settings dialog decides, without a window: the texts and check states of its boxes,
 // loading them from the store, the checks before anything is stored, storing all of them or
 // none, which boxes are enabled, and the angles handed to the viewer and back.
-#include "forms/FormServices.h"
+#include "run/Services.h"
 #include "state/ModSCR.h"
 #include "state/SettingsTable.h"
 

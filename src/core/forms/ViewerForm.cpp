@@ -6,10 +6,10 @@
 
 namespace orvel {
 
-bool LoadViewerObjects(ModSCR& m, FormServices& services, const std::string& runDefault,
-                       const std::string& dataFolder) {
-    m.DataFilePath =
-        ResolveDataFile(ReadSetting(services.settings, keys::Datei, runDefault), dataFolder);
+bool LoadViewerObjects(ModSCR& m, Services& services) {
+    const ProgramPlace& place = services.program;
+    m.DataFilePath = ResolveDataFile(
+        ReadSetting(services.settings, keys::Datei, place.RunDefaultDataFile()), place.dataFolder);
     if (!services.files.FileExists(m.DataFilePath)) {
         services.messages.Warn(kNoObjectsToShow);
         return false;

@@ -2,7 +2,7 @@
 // What the position viewer decides besides its drawing (rendering/ViewerDraw.h holds the
 // drawing and the drag arithmetic): which file it shows, and whether it opens at all.
 #include "forms/FontFit.h"
-#include "forms/FormServices.h"
+#include "run/Services.h"
 #include "state/ModSCR.h"
 
 #include <functional>
@@ -13,12 +13,11 @@ namespace orvel {
 
 inline const std::string kNoObjectsToShow = "Keine Objekte zur Anzeige vorhanden.";
 
-// Load of the viewer: DataFilePath from "Datei" (runDefault when never written, a relative
-// name in dataFolder), then the objects of that file into m with Extent their largest distance
-// from the origin. False, after a warning, when there is no such file or it does not load:
-// the viewer must then not be shown, and m keeps its objects.
-bool LoadViewerObjects(ModSCR& m, FormServices& services, const std::string& runDefault,
-                       const std::string& dataFolder);
+// Load of the viewer: DataFilePath from "Datei" (the run's default of the program's place when
+// never written, a relative name in its data folder), then the objects of that file into m with
+// Extent their largest distance from the origin. False, after a warning, when there is no such file
+// or it does not load: the viewer must then not be shown, and m keeps its objects.
+bool LoadViewerObjects(ModSCR& m, Services& services);
 
 // The viewer's labels: the Greek letters in the symbol font's designed 15.75 points, the angles
 // in "MS Sans Serif" 18 points. A stand-in font is often wider than the designed one, and a

@@ -119,7 +119,7 @@ bool IsLegacyScramble(const std::string& stored) {
 void ReplaceOlderForm(SettingsStore& settings, std::string_view typed, const std::string& stored) {
     if (!IsLegacyScramble(stored) || typed.empty()) return;
     try {
-        WriteSetting(settings, keys::Passwort, ScramblePassword(typed));
+        WriteSetting(settings, keys::Passwort, HashPassword(typed));
     } catch (const std::runtime_error&) {
     }
 }
@@ -155,7 +155,7 @@ std::string StoredHashProblem(const std::string& stored) {
     return {};
 }
 
-std::string ScramblePassword(std::string_view typed) {
+std::string HashPassword(std::string_view typed) {
     if (typed.empty()) return {};
     EnsureSodium();
     char out[crypto_pwhash_STRBYTES];

@@ -13,7 +13,7 @@ namespace orvel {
 
 // The text to store for a typed password: "" for the empty password, otherwise a fresh hash
 // (a new random salt each call). Throws std::runtime_error when hashing fails (out of memory).
-std::string ScramblePassword(std::string_view typed);
+std::string HashPassword(std::string_view typed);
 
 // Whether the typed password unlocks the stored text. The empty password matches only the
 // empty text. A hash string ("$argon2...") matches its password, unless StoredHashProblem

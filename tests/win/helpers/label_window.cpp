@@ -4,7 +4,7 @@
 //                                       Canvas, at the screen's resolution), with these texts;
 //                                       prints "ready WIDTH" (the counter's text in pixels in the
 //                                       label font) once drawn, and ends once STOPFILE exists
-#include "saver/Canvas.h"
+#include "platform/Canvas.h"
 
 #include "os/WidePath.h"
 
