@@ -139,8 +139,8 @@ void FastPhysics::Reserve(int count) {
         b.row = std::make_unique<Buffers::Count[]>(static_cast<std::size_t>(cap / fast::kMinBlock));
         b.capacity = cap;
     }
-    const std::size_t slot =
-        fast::TileDoubles(std::max(BlockFor(count, 1), BlockFor(count, Threads())));
+    const std::size_t slot = fast::TileDoubles(
+        std::max(BlockFor(count, 1), BlockFor(count, WorkersFor(count, PullPath::Symmetric))));
     if (slot > b.slotDoubles) {
         const std::size_t all = slot * static_cast<std::size_t>(Threads());
         b.terms = hwy::AllocateAligned<double>(all + fast::kPageDoubles);

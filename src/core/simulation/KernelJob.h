@@ -82,9 +82,14 @@ inline constexpr int kMaxBlock = 128;
 // (pinned, a host at load 30-50, five alternating rounds) the tiles took 1.3-1.5 times
 // their one-thread time in blocks of 32 and 1.1-1.2 times in blocks of 64, and the pass ran
 // 4.5-7.9 ms (median 5.8) against 7.4-8.5 ms (8.2); on 15 threads 32 and 64 ran as fast at
-// 4096 objects and 64 faster from 16383 on.
+// 4096 objects and 64 faster from 16383 on. Blocks of 128 against 64, three alternating
+// rounds (load 18-22): 4096 objects on 2 threads 2.94-3.03 ms against 3.04-3.15; 16383 on
+// 4 threads 24.1-30.3 against 25.7-33.0, on 8 threads 14.7-15.7 against 15.5-21.5; 4096 on
+// 4 threads as fast (1.79-1.98 against 1.72-1.93), and on 15 threads at 16383 they ran
+// 5 % slower (above).
 inline int BlockFor(int count, int workers) {
     if (workers <= 1) return 64;
+    if (count >= 1536 * workers) return 128;
     return count < 512 * workers ? 32 : 64;
 }
 // Rows of a tile's group at most, on any target.
