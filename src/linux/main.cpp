@@ -92,7 +92,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "OrvelBS: %s\n", instance.Failure().c_str());
         return 1;
     }
-    if (lock == SingleInstance::Result::Held && !request.hostWindow) return 0;
+    if (lock == SingleInstance::Result::Held && !request.hostWindow) {
+        if (instance.HolderIsOrvelBS()) return 0;
+        // Something else holds the lock: ending as if a saver ran would leave the screen
+        // unprotected without a word.
+        std::fprintf(stderr, "OrvelBS: %s OrvelBS startet nicht.\n", instance.HolderText().c_str());
+        return 1;
+    }
     // A copy that finds the lock held learns from it whether the holder takes its window.
     if (lock == SingleInstance::Result::Acquired && cl.mode != Mode::None)
         instance.SetRole(cl.mode != Mode::Run ? SingleInstance::Role::Dialog
@@ -137,5 +143,5 @@ int main(int argc, char** argv) {
     }
     QtFrontEnd frontEnd(messages, saveDialog, request, instance,
                         lock == SingleInstance::Result::Acquired);
-    return StartMode(cl, services, frontEnd);
+    return StartMode(cl, services, frontEnd, lock == SingleInstance::Result::Acquired);
 }

@@ -73,7 +73,20 @@ int wmain(int argc, wchar_t** argv) {
 
     // A second instance of any mode ends at once, before anything else happens.
     SingleInstance instance;
-    if (instance.TryAcquire() != SingleInstance::Result::Acquired) return 0;
+    switch (instance.TryAcquire()) {
+    case SingleInstance::Result::Acquired:
+        break;
+    case SingleInstance::Result::Held:
+        return 0;
+    case SingleInstance::Result::Squatted:
+        // Ending as a second instance would leave the screen unprotected without a word.
+        Warn(SingleInstance::SquattedText());
+        return 1;
+    case SingleInstance::Result::Failed:
+        Warn("Die Sperre, die eine zweite Instanz von OrvelBS verhindert, lässt sich nicht "
+             "anlegen.");
+        return 1;
+    }
     WinFrontEnd frontEnd(cl, args);
     return StartMode(cl, services, frontEnd);
 }

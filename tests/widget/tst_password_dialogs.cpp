@@ -417,7 +417,8 @@ void PasswordDialogs::unlockKeepsTextUntilTheCloseBoxDiscardsIt() {
     e.settings.values["Passwort"] = HashPassword("richtig");
     e.m.Running = true;
     QWidget owner;
-    UnlockPrompt prompt(e.m, e.services, &owner);
+    UnlockGate gate(e.settings);
+    UnlockPrompt prompt(e.m, e.services, &owner, gate);
     QString seen;
     auto answer = [&](const char* text, bool closeBox) {
         QTimer::singleShot(0, &owner, [&, text, closeBox] {
@@ -453,7 +454,8 @@ void PasswordDialogs::unlockEndsOnASignalsClose() {
     e.settings.values["Passwort"] = HashPassword("x");
     e.m.Running = true;
     QWidget owner;
-    UnlockPrompt prompt(e.m, e.services, &owner);
+    UnlockGate gate(e.settings);
+    UnlockPrompt prompt(e.m, e.services, &owner, gate);
     int closes = 0;
     QTimer::singleShot(0, &owner, [&] {
         while (QWidget* modal = QApplication::activeModalWidget()) {
@@ -546,11 +548,18 @@ void PasswordDialogs::unlockSaysWhenNoPasswordCanMatch() {
     ExecWith(d, [] {});
     QVERIFY(!notice->isVisibleTo(&d));
     QCOMPARE(d.height(), int(std::lround(1380 * d.logicalDpiY() / 1440.0)));
+
+    // A run whose start replaced the older, readable form by that hash advises a new password.
+    e.m.OlderPasswordReplaced = true;
+    ExecWith(d, [] {});
+    QVERIFY(notice->isVisibleTo(&d));
+    QCOMPARE(notice->text().toStdString(), kOlderFormReplacedNotice);
 }
 
 // A protected saver window with its unlock prompt, wired as the set of screens wires them.
 struct ProtectedSaver {
-    explicit ProtectedSaver(Env& e) : window(e.m, e.services), prompt(e.m, e.services, &window) {
+    explicit ProtectedSaver(Env& e)
+        : gate(e.settings), window(e.m, e.services), prompt(e.m, e.services, &window, gate) {
         e.settings.values["Passwort"] = HashPassword("richtig");
         e.m.Running = true;
         window.showUnlockDialog = [this] {
@@ -563,6 +572,7 @@ struct ProtectedSaver {
         };
         window.show();
     }
+    UnlockGate gate;
     frmBildschirm window;
     UnlockPrompt prompt;
     int asked = 0;

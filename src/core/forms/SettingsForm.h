@@ -35,11 +35,14 @@ class SettingsForm {
 public:
     SettingsForm(SettingsStore& store, NumberLocale locale);
 
-    // Load of the form: Theta and Phi of m from the store (0 where they do not convert); each
-    // number box shows its stored text as it is (or the dialog's default); check boxes are
-    // checked for a stored "True". The angle boxes are filled by Activate.
+    // Load of the form: Theta and Phi of m from the store; each number box shows its stored
+    // text as it is (or the dialog's default); check boxes are checked for a stored "True".
+    // The angle boxes are filled by Activate; an angle whose stored text does not convert (a
+    // "0,5" written under another locale) leaves 0 in m and its box shows that text as it is,
+    // so that OK names the box instead of storing a 0 nobody typed.
     void Load(ModSCR& m);
-    // Activate of the form: the angle boxes show m's Theta and Phi in degrees.
+    // Activate of the form: the angle boxes show m's Theta and Phi in degrees (a box that
+    // shows an unreadable stored text keeps it until the viewer has been opened).
     void Activate(const ModSCR& m);
 
     const std::string& Text(std::string_view control) const;
@@ -60,7 +63,7 @@ public:
 
     // "Positionen anzeigen": the angle boxes are converted (a bad one is refused as on OK);
     // then VelocityLines from chkLinien, Theta and Phi from the angle boxes, in radians.
-    Outcome PrepareViewer(ModSCR& m, MessageBoxService& messages) const;
+    Outcome PrepareViewer(ModSCR& m, MessageBoxService& messages);
 
     // The warnings, in German.
     static std::string NoNumberText(const SettingDef& def);
@@ -71,6 +74,7 @@ private:
         const SettingsField* field;
         std::string text;
         bool checked = false;
+        bool showsStored = false; // an angle box with its stored text, which does not convert
     };
     const Box& BoxOf(std::string_view control) const;
     Box& BoxOf(std::string_view control);

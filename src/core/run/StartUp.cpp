@@ -1,6 +1,9 @@
 #include "run/StartUp.h"
 
+#include "run/PasswordHash.h"
 #include "run/Version.h"
+
+#include <cstdio>
 
 namespace orvel {
 
@@ -24,8 +27,14 @@ std::optional<FirstAnswer> AnswerFirst(const CommandLine& cl, bool hostWindows) 
     return std::nullopt;
 }
 
-int StartMode(const CommandLine& cl, Services& services, FrontEnd& frontEnd) {
+int StartMode(const CommandLine& cl, Services& services, FrontEnd& frontEnd, bool holdsLock) {
     ModSCR m;
+    // Whoever can read the settings can turn the older form back into the password: it goes at
+    // the first start that finds it, not at the first unlock.
+    if (holdsLock && cl.mode != Mode::None && ReplaceOlderFormAtStart(services.settings)) {
+        m.OlderPasswordReplaced = true;
+        std::fprintf(stderr, "OrvelBS: %s\n", kOlderFormReplacedNotice.c_str());
+    }
     switch (cl.mode) {
     case Mode::Run: {
         OverlaySettings runSettings(services.settings,

@@ -37,7 +37,9 @@ public:
 
 // The mode that the command line chose, in the front end's window; the exit status. A run reads
 // the host's values (-count, -lines, ...) over the stored settings, for this run only: they are
-// never written.
-int StartMode(const CommandLine& cl, Services& services, FrontEnd& frontEnd);
+// never written. A start that holds the instance lock (holdsLock) first replaces a password
+// in the older, readable form by a hash (ReplaceOlderFormAtStart); the unlock question of that
+// run then advises a new password.
+int StartMode(const CommandLine& cl, Services& services, FrontEnd& frontEnd, bool holdsLock = true);
 
 } // namespace orvel

@@ -115,7 +115,7 @@ void frmPWAbfrage::cmdOK_Click() {
 }
 
 void frmPWAbfrage::ShowNotice() {
-    const QString notice = QString::fromStdString(gate_.Notice());
+    const QString notice = QString::fromStdString(gate_.Notice(m_.OlderPasswordReplaced));
     lblHinweis_->setText(notice);
     lblHinweis_->setVisible(!notice.isEmpty());
     const int height = notice.isEmpty() ? heightWithoutNotice_
@@ -149,8 +149,8 @@ void frmPWAbfrage::hideEvent(QHideEvent* e) {
     QDialog::hideEvent(e);
 }
 
-UnlockPrompt::UnlockPrompt(ModSCR& m, Services& services, QWidget* owner)
-    : m_(m), services_(services), owner_(owner), gate_(services.settings) {}
+UnlockPrompt::UnlockPrompt(ModSCR& m, Services& services, QWidget* owner, UnlockGate& gate)
+    : m_(m), services_(services), owner_(owner), gate_(gate) {}
 
 UnlockPrompt::~UnlockPrompt() = default;
 

@@ -47,10 +47,11 @@ private:
 
 // The unlock dialog as a run keeps it: made at the first protected stop request, hidden
 // between uses so that it keeps its text, discarded when the close box shut it. Its gate
-// lives as long as the run, so the delays after wrong passwords survive the dialog.
+// lives as long as the run, so the delays after wrong passwords survive the dialog; the run
+// hands every screen's prompt the same one.
 class UnlockPrompt {
 public:
-    UnlockPrompt(ModSCR& m, Services& services, QWidget* owner);
+    UnlockPrompt(ModSCR& m, Services& services, QWidget* owner, UnlockGate& gate);
     ~UnlockPrompt();
     void Show(); // modal; returns when the dialog is hidden or closed
     frmPWAbfrage* Dialog() const { return dialog_.get(); } // null before the first Show
@@ -59,7 +60,7 @@ private:
     ModSCR& m_;
     Services& services_;
     QWidget* owner_;
-    UnlockGate gate_;
+    UnlockGate& gate_;
     std::unique_ptr<frmPWAbfrage> dialog_;
 };
 

@@ -5,6 +5,7 @@
 #include "run/WindowId.h"
 
 #include <QSocketNotifier>
+#include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -17,6 +18,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace orvel {
 namespace {
@@ -82,6 +84,7 @@ std::string HandoffSocketPath(const std::string& folder) {
 
 struct HandoffServer::Peer {
     QSocketNotifier* notifier = nullptr;
+    std::chrono::steady_clock::time_point since = std::chrono::steady_clock::now();
     LineReader reader; // the unfinished line, never more than kHandoffMaxLine bytes
     unsigned long window = 0;
     bool hasWindow = false;
@@ -116,10 +119,16 @@ bool HandoffServer::Listen(std::string& error) {
     }
     listenNotifier_ = new QSocketNotifier(listenFd_, QSocketNotifier::Read, this);
     connect(listenNotifier_, &QSocketNotifier::activated, this, [this] { Accept(); });
+    idleTimer_ = new QTimer(this);
+    idleTimer_->setInterval(kIdleLimitMs / 4);
+    connect(idleTimer_, &QTimer::timeout, this, [this] { DropIdle(false); });
+    idleTimer_->start();
     return true;
 }
 
 void HandoffServer::Close() {
+    delete idleTimer_;
+    idleTimer_ = nullptr;
     if (listenFd_ >= 0) {
         delete listenNotifier_;
         listenNotifier_ = nullptr;
@@ -159,6 +168,7 @@ void HandoffServer::Accept() {
         }
         // A host starts one copy per monitor; beyond a handful, connections are refused, so
         // descriptors (and memory for the windows' buffers) are always left for the save.
+        if (peers_.size() >= kMaxPeers) DropIdle(true);
         if (peers_.size() >= kMaxPeers) {
             Reply(fd, "ERR Der erste OrvelBS zeichnet schon in " + std::to_string(kMaxPeers) +
                           " Fenster.");
@@ -228,6 +238,31 @@ void HandoffServer::Read(int fd) {
             return;
         }
     }
+}
+
+void HandoffServer::DropIdle(bool makeRoom) {
+    using namespace std::chrono;
+    const auto now = steady_clock::now();
+    std::vector<int> idle;
+    for (const auto& [fd, peer] : peers_)
+        if (!peer->hasWindow) idle.push_back(fd);
+    // What a peer sent meanwhile is read first: a copy whose request waits in its socket
+    // (the owner was busy with a frame) is served, not dropped.
+    for (const int fd : idle) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 0) > 0) Read(fd);
+    }
+    int oldest = -1;
+    for (const int fd : idle) {
+        const auto it = peers_.find(fd);
+        if (it == peers_.end() || it->second->hasWindow) continue;
+        if (now - it->second->since >= milliseconds(kIdleLimitMs)) {
+            Forget(fd);
+            continue;
+        }
+        if (oldest < 0 || it->second->since < peers_.at(oldest)->since) oldest = fd;
+    }
+    if (makeRoom && peers_.size() >= kMaxPeers && oldest >= 0) Forget(oldest);
 }
 
 void HandoffServer::Forget(int fd) {

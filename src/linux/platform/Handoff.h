@@ -6,6 +6,7 @@
 #include <string>
 
 class QSocketNotifier;
+class QTimer;
 
 namespace orvel {
 
@@ -16,7 +17,9 @@ namespace orvel {
 //                         "RELEASE"                 stop drawing into it (the copy ends)
 //   owner -> later copy   "OK" | "ERR <German text>" | "RELEASED"
 // Every line gets its answer ("ERR" for one not understood); a line longer than any request
-// drops the connection, as does a peer that does not read its answers.
+// drops the connection, as does a peer that does not read its answers. A peer that has handed
+// no window within kIdleLimit is dropped too, and when every place is taken the longest idle
+// one gives way to a new connection: idle connections never keep a real copy out.
 // When the owner ends it closes every connection; the later copies then take the lock over.
 
 // The owner's side. take opens a handed window (false, with a German reason, when it
@@ -33,12 +36,17 @@ public:
     std::size_t PeerCount() const;
 
     static constexpr std::size_t kMaxPeers = 16; // connections served at once
+    static constexpr int kIdleLimitMs = 2000;    // a real copy hands its window at once
 
 private:
     struct Peer;
     void Accept();
     void Read(int fd);
     void Forget(int fd);
+    // Drops the peers without a window that connected more than kIdleLimitMs ago, and with
+    // makeRoom, where every place is still taken, the oldest of the others; after reading what
+    // they sent meanwhile.
+    void DropIdle(bool makeRoom);
     static bool Reply(int fd, const std::string& line);
 
     std::string path_;
@@ -46,6 +54,7 @@ private:
     Drop drop_;
     int listenFd_ = -1;
     QSocketNotifier* listenNotifier_ = nullptr;
+    QTimer* idleTimer_ = nullptr;
     std::map<int, std::unique_ptr<Peer>> peers_;
 };
 

@@ -5,9 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <pwd.h>
+#include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <thread>
 #include <unistd.h>
 
@@ -32,6 +35,47 @@ const char* RoleText(SingleInstance::Role role) {
         break;
     }
     return "";
+}
+
+// The process that holds an flock on the file of st, from /proc/locks ("N: FLOCK ADVISORY
+// WRITE PID MAJ:MIN:INODE ..."; the dev numbers in hex); 0 when none is listed.
+pid_t FlockHolder(const struct stat& st) {
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        std::istringstream in(line);
+        std::string number, kind, mode, access, pid, where;
+        in >> number >> kind;
+        if (kind == "->") continue; // a waiter, not the holder
+        in >> mode >> access >> pid >> where;
+        if (kind != "FLOCK") continue;
+        unsigned maj = 0, min = 0;
+        unsigned long long inode = 0;
+        if (std::sscanf(where.c_str(), "%x:%x:%llu", &maj, &min, &inode) != 3) continue;
+        if (maj == major(st.st_dev) && min == minor(st.st_dev) && inode == st.st_ino)
+            return static_cast<pid_t>(std::atol(pid.c_str()));
+    }
+    return 0;
+}
+
+std::string ProcessName(pid_t pid) {
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
+}
+
+bool RunsOrvelBS(pid_t pid) {
+    if (pid == ::getpid()) return true;
+    const std::string proc = "/proc/" + std::to_string(pid);
+    struct stat theirs {
+    }, ours{};
+    if (::stat((proc + "/exe").c_str(), &theirs) == 0 && ::stat("/proc/self/exe", &ours) == 0 &&
+        theirs.st_dev == ours.st_dev && theirs.st_ino == ours.st_ino)
+        return true;
+    // Another copy of the program (an installed one beside a build): named so. The kernel
+    // cuts the name at 15 characters.
+    return ProcessName(pid).rfind("OrvelBS", 0) == 0;
 }
 
 } // namespace
@@ -104,6 +148,15 @@ SingleInstance::Result SingleInstance::TryAcquire() {
                        ").";
             return Result::Failed;
         }
+        // A second name elsewhere (a hard link to a file of the user's): the role written
+        // into the lock would overwrite that file.
+        if (st.st_nlink != 1) {
+            lockFd_.Reset();
+            failure_ = "Die Sperrdatei \"" + folder_ +
+                       "/OrvelBS.lock\" hat noch einen anderen Namen (eine harte Verknüpfung) "
+                       "und wird nicht benutzt; sie lässt sich löschen.";
+            return Result::Failed;
+        }
     }
     if (::flock(lockFd_.Get(), LOCK_EX | LOCK_NB) == 0) {
         held_ = true;
@@ -136,8 +189,27 @@ void SingleInstance::SetRole(Role role) {
     }
 }
 
+bool SingleInstance::HolderIsOrvelBS() const {
+    if (!lockFd_.Valid() || held_) return true;
+    struct stat st {};
+    if (::fstat(lockFd_.Get(), &st) != 0) return true;
+    const pid_t holder = FlockHolder(st);
+    return holder <= 0 || RunsOrvelBS(holder);
+}
+
+std::string SingleInstance::HolderText() const {
+    struct stat st {};
+    pid_t holder = 0;
+    if (lockFd_.Valid() && ::fstat(lockFd_.Get(), &st) == 0) holder = FlockHolder(st);
+    return "Die Sperre von OrvelBS (\"" + folder_ + "/OrvelBS.lock\") hält ein anderes Programm" +
+           (holder > 0
+                ? " (Prozess " + std::to_string(holder) + ", \"" + ProcessName(holder) + "\")"
+                : std::string()) +
+           ", kein laufender OrvelBS.";
+}
+
 SingleInstance::Role SingleInstance::HolderRole() const {
-    if (!lockFd_.Valid() || held_) return Role::Unknown;
+    if (!lockFd_.Valid() || held_ || !HolderIsOrvelBS()) return Role::Unknown;
     char buf[16] = {};
     const ssize_t n = ::pread(lockFd_.Get(), buf, sizeof buf - 1, 0);
     if (n <= 0) return Role::Unknown;

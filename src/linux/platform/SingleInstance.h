@@ -39,7 +39,16 @@ public:
     // Tries again until the lock is free or the time is up (a previous copy still saving).
     Result AcquireWithin(int milliseconds);
     void SetRole(Role role); // the holder says what it does
-    Role HolderRole() const; // when Held: what the holder said (Unknown before it did)
+    // When Held: what the holder said (Unknown before it did, and where the holder is no
+    // OrvelBS, whose word counts for nothing).
+    Role HolderRole() const;
+    // When Held: whether the process that holds the lock runs OrvelBS (this program's file, or
+    // one named so), as the kernel's list of locks tells. False where it runs another program
+    // (a lock taken by hand, or by something that squats the name): the program then says so
+    // with HolderText() instead of ending as if a saver ran. True where the list does not tell.
+    bool HolderIsOrvelBS() const;
+    // A German sentence naming the holder that is no OrvelBS.
+    std::string HolderText() const;
 
     const std::string& Failure() const { return failure_; } // German, why no lock can be made
     const std::string& Folder() const { return folder_; }   // where the lock lives

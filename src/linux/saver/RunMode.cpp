@@ -225,7 +225,8 @@ private:
 // copies hand it over the socket, and alone saves. Without a socket path (Saving::DoNotSave:
 // another copy owns the object file) it draws into its own window only and writes nothing.
 int RunAsOwner(ModSCR& m, Services& services, const RunRequest& request,
-               const std::string& socketPath, Saving saving = Saving::Save) {
+               const std::string& socketPath, Saving saving = Saving::Save,
+               const std::function<bool()>& endEarly = {}) {
     QScreen* screen = QGuiApplication::primaryScreen();
     const double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
     std::string error;
@@ -245,7 +246,8 @@ int RunAsOwner(ModSCR& m, Services& services, const RunRequest& request,
 
     HostWindowSurface& h = windows.Own();
     const std::string& source = request.windowSource;
-    auto gone = [&h, &source] {
+    auto gone = [&h, &source, &endEarly] {
+        if (endEarly && endEarly()) return true;
         if (!h.HostGone()) return false;
         // The run ends as after a stop and saves; the daemon's log says why.
         if (HostWindowSurface::ConnectionLost())
@@ -261,9 +263,27 @@ int RunAsOwner(ModSCR& m, Services& services, const RunRequest& request,
 // A host's window that no owner draws into (the lock is held by a dialog, or by a copy that
 // takes no windows or cannot reach this one): it is drawn all the same, from the saved cloud,
 // and nothing is written. A host restarts a copy that ends, so ending is never the answer.
-int RunOnItsOwn(ModSCR& m, Services& services, const RunRequest& request, const char* why) {
-    std::fprintf(stderr, "OrvelBS: %s Diese Kopie zeichnet, ohne die Wolke zu speichern.\n", why);
-    return RunAsOwner(m, services, request, std::string(), Saving::DoNotSave);
+// Once the lock is free (the dialog closed, the other copy ended) this copy takes it: the run
+// without saving ends, tookLock is set, and the caller goes on as the owner, with the cloud
+// as saved then.
+int RunOnItsOwn(ModSCR& m, Services& services, const RunRequest& request, const std::string& why,
+                SingleInstance& instance, bool& tookLock) {
+    std::fprintf(stderr, "OrvelBS: %s Diese Kopie zeichnet, ohne die Wolke zu speichern.\n",
+                 why.c_str());
+    tookLock = false;
+    auto next = std::chrono::steady_clock::now();
+    auto lockFree = [&] {
+        const auto now = std::chrono::steady_clock::now();
+        if (now < next) return false;
+        next = now + std::chrono::milliseconds(250);
+        tookLock = instance.TryAcquire() == SingleInstance::Result::Acquired;
+        return tookLock;
+    };
+    const int status = RunAsOwner(m, services, request, std::string(), Saving::DoNotSave, lockFree);
+    if (tookLock)
+        std::fprintf(stderr, "OrvelBS: Die Sperre ist frei; diese Kopie übernimmt die Wolke und "
+                             "speichert sie.\n");
+    return status;
 }
 
 // Drawing into the window a screen-saver daemon made: no input, no password (the daemon
@@ -289,12 +309,23 @@ int RunInHostWindow(ModSCR& m, Services& services, const RunRequest& request,
             "Der Pfad des Sockets \"" + ShortenForMessage(instance.Folder() + "/OrvelBS.sock") +
             "\" ist zu lang (höchstens " + std::to_string(sizeof(sockaddr_un{}.sun_path) - 1) +
             " Bytes); das Fenster lässt sich nicht übergeben.";
-        return RunOnItsOwn(m, services, request, why.c_str());
+        bool tookLock = false;
+        const int status = RunOnItsOwn(m, services, request, why, instance, tookLock);
+        if (!tookLock) return status;
+        haveLock = true;
     }
     for (;;) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         HandoffClient client;
         bool handed = false;
+        // Draws on its own for why; true when the lock came free meanwhile and is this copy's.
+        int status = 0;
+        auto onItsOwn = [&](const std::string& why) {
+            bool tookLock = false;
+            status = RunOnItsOwn(m, services, request, why, instance, tookLock);
+            if (tookLock) haveLock = true;
+            return tookLock;
+        };
         while (!haveLock && !handed) {
             if (SignalStop::Received()) return 0;
             std::string why;
@@ -305,28 +336,34 @@ int RunInHostWindow(ModSCR& m, Services& services, const RunRequest& request,
             case HandoffClient::Result::Refused:
                 std::fprintf(stderr, "OrvelBS: %s: %s\n", request.windowSource.c_str(),
                              why.c_str());
-                return RunOnItsOwn(m, services, request,
-                                   "Der erste OrvelBS nimmt dieses Fenster nicht an.");
+                if (onItsOwn("Der erste OrvelBS nimmt dieses Fenster nicht an.")) continue;
+                return status;
             case HandoffClient::Result::Stopped:
                 return 0;
             case HandoffClient::Result::NoOwner:
                 break;
             }
+            if (!instance.HolderIsOrvelBS()) {
+                if (onItsOwn(instance.HolderText())) continue;
+                return status;
+            }
             switch (instance.HolderRole()) {
             case SingleInstance::Role::Dialog:
-                return RunOnItsOwn(m, services, request,
-                                   "Ein Dialog von OrvelBS ist offen und hält die Sperre.");
+                if (onItsOwn("Ein Dialog von OrvelBS ist offen und hält die Sperre.")) continue;
+                return status;
             case SingleInstance::Role::Screens:
-                return RunOnItsOwn(m, services, request,
-                                   "Ein OrvelBS zeigt die Wolke schon auf eigenen Fenstern.");
+                if (onItsOwn("Ein OrvelBS zeigt die Wolke schon auf eigenen Fenstern.")) continue;
+                return status;
             case SingleInstance::Role::Host:
             case SingleInstance::Role::Unknown:
                 break; // an owner that is ending (and saving), or one just starting
             }
-            if (std::chrono::steady_clock::now() >= until)
-                return RunOnItsOwn(m, services, request,
-                                   "Ein anderer OrvelBS hält die Sperre seit 5 s und nimmt kein "
-                                   "Fenster an.");
+            if (std::chrono::steady_clock::now() >= until) {
+                if (onItsOwn("Ein anderer OrvelBS hält die Sperre seit 5 s und nimmt kein "
+                             "Fenster an."))
+                    continue;
+                return status;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             switch (instance.TryAcquire()) {
             case SingleInstance::Result::Acquired:

@@ -16,7 +16,8 @@ ScreenSet::Entry::~Entry() {
     window.reset();
 }
 
-ScreenSet::ScreenSet(ModSCR& m, Services& services) : m_(m), services_(services) {
+ScreenSet::ScreenSet(ModSCR& m, Services& services)
+    : m_(m), services_(services), gate_(services.settings) {
     for (QScreen* s : QGuiApplication::screens()) ScreenAdded(s);
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     connect(app, &QGuiApplication::screenAdded, this, &ScreenSet::ScreenAdded);
@@ -33,11 +34,11 @@ void ScreenSet::ScreenAdded(QScreen* screen) {
     e->screen = screen;
     e->window = std::make_unique<frmBildschirm>(m_, services_);
     frmBildschirm* w = e->window.get();
-    e->unlock = std::make_unique<UnlockPrompt>(m_, services_, w);
+    e->unlock = std::make_unique<UnlockPrompt>(m_, services_, w, gate_);
     UnlockPrompt* unlock = e->unlock.get();
     w->showUnlockDialog = [this, w, unlock] {
         // The saver keeps holding keyboard and pointer for the program's windows while the
-        // question is open, so nothing typed reaches another client or the window manager.
+        // question is open, so no other window and not the window manager gets the keys.
         for (const auto& other : entries_) other->window->HoldInput();
         // Where another program holds the keyboard, a password typed into the question would
         // go to it: the question waits (each frame tries the grab again), the screen says why.

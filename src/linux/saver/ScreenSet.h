@@ -1,4 +1,5 @@
 #pragma once
+#include "forms/PasswordForms.h"
 #include "rendering/DrawSurface.h"
 #include "run/Services.h"
 #include "state/ModSCR.h"
@@ -31,6 +32,7 @@ public:
     void ScreenAdded(QScreen* screen);
     void ScreenRemoved(QScreen* screen);
     std::vector<frmBildschirm*> Windows() const; // one per current screen
+    const UnlockGate& Gate() const { return gate_; }
 
     // DrawSurface: every call goes to every current window.
     void Clear() override;
@@ -56,6 +58,9 @@ private:
 
     ModSCR& m_;
     Services& services_;
+    // One count of wrong passwords for the run, whichever screen's question they were typed
+    // into: a question per screen must not give a guesser a delay per screen.
+    UnlockGate gate_;
     bool shown_ = false;
     std::vector<std::unique_ptr<Entry>> entries_;
     std::vector<std::unique_ptr<Entry>> retired_;

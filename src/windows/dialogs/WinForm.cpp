@@ -2,6 +2,7 @@
 
 #include "forms/FontFit.h"
 #include "os/WidePath.h"
+#include "platform/FontChoice.h"
 
 #include <algorithm>
 
@@ -37,9 +38,9 @@ std::wstring ShownText(const ControlDef& c) {
 }
 
 HFONT DialogFont(double points, double dpi) {
-    return CreateFontW(-static_cast<int>(points * dpi / 72.0 + 0.5), 0, 0, 0, FW_NORMAL, FALSE,
-                       FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                       DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
+    // The German letters of the captions, and the degree sign.
+    return CreateFittingFont(static_cast<int>(points * dpi / 72.0 + 0.5), L"MS Sans Serif",
+                             L"\u00e4\u00f6\u00fc\u00c4\u00d6\u00dc\u00df\u00b0");
 }
 
 // Whether the control's caption fits it in its font: a label's line (all its lines, where it
@@ -273,6 +274,47 @@ void WinForm::SetFont(HWND control, double points) {
     SetWindowTextW(control, shown.c_str());
 }
 
+void WinForm::Relayout(double dpi, const RECT* suggested) {
+    if (!dialog_ || dpi <= 0 || dpi == dpi_) return;
+    const double before = dpi_;
+    dpi_ = dpi;
+    for (const ControlDef& c : def_.controls) {
+        HWND w = GetDlgItem(dialog_, IdOf(c.name));
+        if (!w) continue;
+        const int left = Px(c.rect.left, dpi_), top = Px(c.rect.top, dpi_);
+        MoveWindow(w, left, top, Px(c.rect.right(), dpi_) - left, Px(c.rect.bottom(), dpi_) - top,
+                   FALSE);
+    }
+    // The captions fitted anew in fonts of the new resolution; the old fonts go once no
+    // control uses them.
+    std::map<double, HFONT> old;
+    old.swap(fonts_);
+    FitCaptions();
+    for (const auto& [points, font] : old) DeleteObject(font);
+    clientHeight_ = static_cast<int>(clientHeight_ * dpi_ / before + 0.5);
+    RECT r{0, 0, Px(def_.width, dpi_), clientHeight_};
+    AdjustWindowRectExForDpi(&r, static_cast<DWORD>(GetWindowLongPtrW(dialog_, GWL_STYLE)), FALSE,
+                             static_cast<DWORD>(GetWindowLongPtrW(dialog_, GWL_EXSTYLE)),
+                             static_cast<UINT>(dpi_));
+    RECT at{};
+    if (suggested)
+        at = *suggested;
+    else
+        GetWindowRect(dialog_, &at);
+    SetWindowPos(dialog_, nullptr, at.left, at.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    // Where the frame did not change with the resolution as asked (as under Wine), the client
+    // area is made the designed size all the same.
+    RECT client{}, outer{};
+    GetClientRect(dialog_, &client);
+    GetWindowRect(dialog_, &outer);
+    const int dx = Px(def_.width, dpi_) - client.right, dy = clientHeight_ - client.bottom;
+    if (dx || dy)
+        SetWindowPos(dialog_, nullptr, 0, 0, outer.right - outer.left + dx,
+                     outer.bottom - outer.top + dy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(dialog_, nullptr, TRUE);
+}
+
 void WinForm::Place() {
     clientHeight_ = Px(def_.height, dpi_);
     RECT r{0, 0, Px(def_.width, dpi_), clientHeight_};
@@ -325,6 +367,9 @@ INT_PTR CALLBACK WinForm::Proc(HWND dialog, UINT message, WPARAM w, LPARAM l) {
     }
     case WM_CLOSE:
         self->OnCloseBox();
+        return TRUE;
+    case WM_DPICHANGED: // moved to a monitor of another resolution, or its resolution changed
+        self->Relayout(HIWORD(w), reinterpret_cast<const RECT*>(l));
         return TRUE;
     default:
         return FALSE;

@@ -59,6 +59,9 @@ private:
     // The control in that size of the font; a wrapping label broken into lines anew for it.
     void SetFont(HWND control, double points);
     void Place();
+    // The form laid out anew at another resolution (its font, every control, its size), at
+    // the place the system suggests.
+    void Relayout(double dpi, const RECT* suggested);
     int IdOf(std::string_view name) const;
     const ControlDef* ControlOf(int id) const;
 

@@ -3,6 +3,7 @@
 #include "forms/ViewerForm.h"
 #include "os/WidePath.h"
 #include "platform/Canvas.h"
+#include "platform/FontChoice.h"
 #include "rendering/Raster.h"
 #include "rendering/ViewerDraw.h"
 
@@ -106,10 +107,9 @@ struct Viewer {
     }
 };
 
-HFONT Font(double points, double dpi, const wchar_t* face) {
-    return CreateFontW(-MulDiv(static_cast<int>(points * 4), static_cast<int>(dpi), 72 * 4), 0, 0,
-                       0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face);
+HFONT Font(double points, double dpi, const wchar_t* face, std::wstring_view needs = {}) {
+    return CreateFittingFont(MulDiv(static_cast<int>(points * 4), static_cast<int>(dpi), 72 * 4),
+                             face, needs);
 }
 
 } // namespace
@@ -131,11 +131,12 @@ bool ShowPositionViewer(ModSCR& m, Services& services, HWND owner) {
     const FormDef& f = forms::frmAnzeige;
     // Each label's font as large as its widest texts let it be in its box (FitViewerLabel).
     auto fitted = [&](const char* control, double designed,
-                      std::initializer_list<std::string_view> widest, const wchar_t* face) {
+                      std::initializer_list<std::string_view> widest, const wchar_t* face,
+                      std::wstring_view needs) {
         HDC dc = GetDC(nullptr);
         const double points =
             FitViewerLabel(designed, Px(f.Find(control)->rect.width, v.dpi), [&](double p) {
-                HFONT font = Font(p, v.dpi, face);
+                HFONT font = Font(p, v.dpi, face, needs);
                 const HGDIOBJ before = SelectObject(dc, font);
                 int width = 0;
                 for (std::string_view t : widest) {
@@ -149,12 +150,14 @@ bool ShowPositionViewer(ModSCR& m, Services& services, HWND owner) {
                 return width;
             });
         ReleaseDC(nullptr, dc);
-        return Font(points, v.dpi, face);
+        return Font(points, v.dpi, face, needs);
     };
     // The Greek letters are shown directly, in a font that has them.
-    v.greek = fitted("lblTheta", kGreekLabelPoints,
-                     {f.Find("lblTheta")->text, f.Find("lblPhi")->text}, L"Tahoma");
-    v.angle = fitted("lblTheta2", kAngleLabelPoints, {kWidestAngleLabel}, L"MS Sans Serif");
+    v.greek =
+        fitted("lblTheta", kGreekLabelPoints, {f.Find("lblTheta")->text, f.Find("lblPhi")->text},
+               L"Tahoma", L"\u03b8\u03c6");
+    v.angle = fitted("lblTheta2", kAngleLabelPoints, {kWidestAngleLabel}, L"MS Sans Serif",
+                     L"0123456789.,-\u00b0");
     RECT r{0, 0, Px(f.width, v.dpi), Px(f.height, v.dpi)};
     AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
     HWND w = CreateWindowExW(0, kClass, os::Widen(f.caption).c_str(), WS_OVERLAPPEDWINDOW,

@@ -57,7 +57,7 @@ void frmPWAbfrage::OnInit() {
     SetForegroundWindow(Window());
     HWND box = Control("txtPasswort");
     SetWindowTextW(box, kept_.c_str());
-    ShowOnDemand("lblHinweis", gate_.Notice());
+    ShowOnDemand("lblHinweis", gate_.Notice(m_.OlderPasswordReplaced));
     HWND ok = Control("cmdOK");
     SetWindowLongPtrW(ok, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     okProc_ = reinterpret_cast<WNDPROC>(

@@ -1,6 +1,7 @@
 #include "platform/Canvas.h"
 
 #include "os/WidePath.h"
+#include "platform/FontChoice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,9 +88,8 @@ LabelStyle MakeLabelStyle(double dpi, double scale) {
     const SaverLabelLayout labels = SaverLabelsAt(dpi, dpi, scale);
     LabelStyle s;
     const int pixels = std::max(1, static_cast<int>(std::lround(labels.points * dpi / 72.0)));
-    s.font = CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                         DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
+    // The captions are digits, the decimal separator, "E+" and the rate's letters.
+    s.font = CreateFittingFont(pixels, L"MS Sans Serif", L"0123456789.,E+-");
     s.boxes = labels.boxes;
     s.indent = labels.indent;
     return s;

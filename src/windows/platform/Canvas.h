@@ -58,6 +58,7 @@ public:
         LabelStyle style;
     };
     void Add(Target t) { targets_.push_back(t); }
+    void RemoveAll() { targets_.clear(); }
     // The window's labels in another style (its size changed); returns the style they had.
     LabelStyle Restyle(HWND window, const LabelStyle& style);
     void Clear() override;

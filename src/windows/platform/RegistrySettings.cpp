@@ -52,7 +52,11 @@ std::optional<std::string> RegistrySettings::Get(const std::string& key) {
     case REG_EXPAND_SZ: {
         std::wstring text(data.size() / sizeof(wchar_t), L'\0');
         if (!text.empty()) std::memcpy(text.data(), data.data(), text.size() * sizeof(wchar_t));
+        const bool onlyTerminator = text.size() <= 1;
         while (!text.empty() && text.back() == L'\0') text.pop_back(); // the terminators
+        // NULs alone are no empty text, which for "Passwort" would switch the protection off.
+        if (text.empty() && !onlyTerminator) return kUnreadable;
+        if (data.size() % sizeof(wchar_t) != 0) return kUnreadable;
         // A NUL inside would cut the text short for some readers and not for others: a
         // "Passwort" could read as empty. Such a value is damaged.
         if (text.find(L'\0') != std::wstring::npos) return kUnreadable;
@@ -75,6 +79,17 @@ std::optional<std::string> RegistrySettings::Get(const std::string& key) {
     default:
         return kUnreadable;
     }
+}
+
+bool RegistrySettings::HoldsText(const std::string& key) {
+    Key k;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_QUERY_VALUE, k.Out()) !=
+        ERROR_SUCCESS)
+        return true;
+    DWORD type = 0;
+    const LSTATUS rc =
+        RegQueryValueExW(k.Get(), os::Widen(key).c_str(), nullptr, &type, nullptr, nullptr);
+    return rc == ERROR_FILE_NOT_FOUND || (rc == ERROR_SUCCESS && type == REG_SZ);
 }
 
 bool RegistrySettings::Set(const std::string& key, const std::string& text) {

@@ -23,6 +23,9 @@ public:
     ~SaverScreens();
     bool Show(); // false when not a single window could be made
     void Hide();
+    // After a change of the monitors or of a monitor's resolution: a window for every monitor
+    // the system has now, at its place and resolution. Called between two frames.
+    void Update();
     DrawSurface& Surface() { return surfaces_; }
     // The system ends the session or suspends: the run is over, without a question.
     bool Ending() const { return ending_; }
@@ -33,7 +36,11 @@ private:
         HWND window = nullptr;
         Canvas canvas;
         LabelStyle style;
+        double dpi = 96;
     };
+    std::unique_ptr<Screen> MakeScreen(const RECT& monitor);
+    void Rebuild(); // the drawing surface over the windows of now
+    void TakeForeground();
     static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM w, LPARAM l);
     LRESULT Handle(Screen& s, UINT message, WPARAM w, LPARAM l);
     void Stop();
@@ -44,9 +51,12 @@ private:
     frmPWAbfrage question_;
     MouseMoveRule mouse_;
     HCURSOR blank_ = nullptr;
+    HWND owner_ = nullptr;
     std::vector<std::unique_ptr<Screen>> screens_;
     WindowSurfaces surfaces_;
     bool ending_ = false;
+    bool changed_ = false; // the monitors changed since the last Update
+    ULONGLONG lastLook_ = 0;
 };
 
 } // namespace orvel::win

@@ -45,6 +45,7 @@ public:
     }
     void PumpEvents() override {
         PumpMessages();
+        screens_.Update();
         const bool never = false;
         if (delay_ > 0 && m_.Running && !screens_.Ending())
             WaitUntil(std::chrono::steady_clock::now() + std::chrono::microseconds(delay_), never);
@@ -77,6 +78,9 @@ int RunSaver(ModSCR& m, Services& services, long delayMicroseconds) {
 namespace {
 
 constexpr const wchar_t* kPreviewClass = L"OrvelBS.Vorschau";
+// A message-only window per preview, so that the uninstaller can find a preview (a child of
+// another program's window) and ask it to end.
+constexpr const wchar_t* kPreviewControlClass = L"OrvelBS.Vorschau.Steuerung";
 
 struct Preview {
     Canvas canvas;
@@ -103,6 +107,15 @@ LRESULT CALLBACK PreviewProc(HWND window, UINT message, WPARAM w, LPARAM l) {
     }
 }
 
+LRESULT CALLBACK PreviewControlProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_CLOSE) {
+        if (auto* p = reinterpret_cast<Preview*>(GetWindowLongPtrW(window, GWLP_USERDATA)))
+            p->gone = true;
+        return 0;
+    }
+    return DefWindowProcW(window, message, w, l);
+}
+
 } // namespace
 
 int RunPreview(ModSCR& m, Services& services, HWND parent) {
@@ -113,6 +126,9 @@ int RunPreview(ModSCR& m, Services& services, HWND parent) {
     c.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     c.lpszClassName = kPreviewClass;
     RegisterClassExW(&c);
+    c.lpfnWndProc = PreviewControlProc;
+    c.lpszClassName = kPreviewControlClass;
+    RegisterClassExW(&c);
 
     RECT r{};
     GetClientRect(parent, &r);
@@ -122,6 +138,9 @@ int RunPreview(ModSCR& m, Services& services, HWND parent) {
                                  r.bottom, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!child) return 1;
     SetWindowLongPtrW(child, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&p));
+    HWND control = CreateWindowExW(0, kPreviewControlClass, L"OrvelBS", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                   nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (control) SetWindowLongPtrW(control, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&p));
 
     // The preview shows the screen small: the labels shrink with it.
     const UINT dpi = GetDpiForWindow(child);
@@ -137,6 +156,7 @@ int RunPreview(ModSCR& m, Services& services, HWND parent) {
 
     SaverRun run(m, RunContext(services, Saving::DoNotSave));
     if (!run.Start()) {
+        if (control) DestroyWindow(control);
         DestroyWindow(child);
         if (style.font) DeleteObject(style.font);
         return 1;
@@ -162,6 +182,7 @@ int RunPreview(ModSCR& m, Services& services, HWND parent) {
         WaitUntil(next, p.gone);
     }
     // Read-only: the table is dropped, the object file stays as it was.
+    if (control) DestroyWindow(control);
     if (IsWindow(child)) DestroyWindow(child);
     if (style.font) DeleteObject(style.font);
     return 0;
