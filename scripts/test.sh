@@ -5,7 +5,7 @@
 # thread sanitizer, each fuzzer for a minute, and the Windows build's tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/bootstrap.sh
+./scripts/bootstrap.sh --tests
 jobs=$(nproc)
 
 ./scripts/build.sh build

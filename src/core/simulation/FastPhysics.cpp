@@ -2,6 +2,8 @@
 // the threads; the kernels they run are in FastKernels.cpp.
 #include "simulation/FastKernels.h"
 
+#include "numerics/ExpLog.h"
+
 #include <hwy/aligned_allocator.h>
 
 #include <algorithm>
@@ -285,9 +287,24 @@ void FastPhysics::PullOf(int i, double a[3]) const {
 
 void FastPhysics::UpdateVelocities(const ModSCR& m, ModSCR& update, int begin, int end,
                                    const double* ax, const double* ay, const double* az) const {
-    for (int i = begin; i < end; ++i) {
-        const double a[3] = {ax[i - begin], ay[i - begin], az[i - begin]};
-        UpdateVelocity(update.Objects[i], a, m.TimeStep);
+    // UpdateVelocity in its stages, each over a row of objects: the ln and exp of one object
+    // then overlap with those of the next instead of waiting on its own chain.
+    constexpr int kRow = 16;
+    VelocityUpdate row[kRow];
+    bool live[kRow];
+    for (int first = begin; first < end; first += kRow) {
+        const int count = std::min(kRow, end - first);
+        for (int k = 0; k < count; ++k) {
+            const int i = first + k;
+            const double a[3] = {ax[i - begin], ay[i - begin], az[i - begin]};
+            live[k] = row[k].Begin(update.Objects[i], a, m.TimeStep);
+        }
+        for (int k = 0; k < count; ++k)
+            if (live[k]) live[k] = row[k].Middle(row[k].needLog ? numerics::Log(row[k].logArg) : 0);
+        for (int k = 0; k < count; ++k)
+            if (live[k])
+                row[k].End(update.Objects[first + k],
+                           row[k].needExp ? numerics::Exp(row[k].expArg) : 0);
     }
 }
 

@@ -19,8 +19,8 @@ enum class PullPath {
 // The velocity pass with the pull summed in SIMD lanes on the best instruction set of the
 // CPU, and the work split over a persistent set of threads. Every object sums its terms in
 // increasing j with exactly the values and operations of PullLiteral, and the update is
-// UpdateVelocity itself, so the result is the literal loop's to the bit, for any thread
-// count, on every instruction set and on both paths.
+// UpdateVelocity itself (run in its stages), so the result is the literal loop's to the bit, for
+// any thread count, on every instruction set and on both paths.
 class FastPhysics final : public PhysicsEngine {
 public:
     explicit FastPhysics(int threads = 0, PullPath path = PullPath::Best); // 0 threads: one per
