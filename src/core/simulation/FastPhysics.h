@@ -47,7 +47,7 @@ public:
 
 private:
     int WorkersFor(int count, PullPath path) const;
-    int BlockFor(int count, bool oneThread) const; // objects per block, symmetric pass
+    int BlockFor(int count, int workers) const; // objects per block, symmetric pass
     void Reserve(int count);
     void Pass(const ModSCR& m, ModSCR* update);
     // Objects begin .. end-1 of update take their summed pulls, each on its own (those of
