@@ -2,7 +2,9 @@
 # Installs what is missing, builds, and runs the whole test suite: every test of the Release
 # build (unit, widget and whole-program tests under Xvfb), then the unit and widget tests
 # under the address and undefined-behaviour sanitizers and the frame-step tests under the
-# thread sanitizer, each fuzzer for a minute, and the Windows build's tests under Wine.
+# thread sanitizer, each fuzzer for a minute, the replay table from a clang build, and the
+# Windows build's tests under Wine; last, the Linux and the Windows build's replay hashes are
+# compared with each other.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/bootstrap.sh --tests
@@ -24,6 +26,22 @@ TARGETS="fuzz_object_file fuzz_settings fuzz_handoff_line" ./scripts/build.sh bu
   -DORVEL_FUZZ_SECONDS="${ORVEL_FUZZ_SECONDS:-60}"
 (cd build-fuzz && ctest --output-on-failure -j 2 -L fuzz)
 
+# The replay table from a clang build: another compiler, the same bytes.
+TARGETS=orvel_replay ./scripts/build.sh build-clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DORVEL_BUILD_BENCH=OFF
+build-clang/tools/orvel_replay table tests/replay/replays.txt
+
 # The Windows build (cross-compiled with mingw-w64) and its tests under Wine.
 ./scripts/build-windows.sh build-windows
 (cd build-windows && ctest --output-on-failure -j "$jobs")
+
+# The replay hashes that the two builds found, side by side: each build checked them against
+# the table already; this says which cases part if the table itself is out of date.
+for found in replay-hashes.txt replay-hashes-one-thread.txt; do
+  if ! cmp -s "build/$found" "build-windows/$found"; then
+    echo "The Linux and the Windows build give different bytes ($found):"
+    diff "build/$found" "build-windows/$found" || true
+    exit 1
+  fi
+done
+echo "Replay table: the Linux and the Windows build give the same bytes in every case."

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <optional>
+#include <random>
 #include <set>
 
 using namespace orvel;
@@ -389,3 +390,40 @@ TEST(GenerateCloud, HeightsAndAzimuthsSpreadOverTheSphere) {
 }
 
 } // namespace
+
+TEST(GenerateCloud, TheSeedOfTestsIsADecimalNumberOrTheClock) {
+    const struct {
+        const char* text;
+        std::uint64_t seed;
+    } cases[] = {
+        {"12345", 12345},
+        {"18446744073709551615", 18446744073709551615ull},
+        {"18446744073709551616", 0}, // beyond 64 bits
+        {"0", 0},
+        {"", 0},
+        {"-1", 0},
+        {"12a", 0},
+        {" 7", 0},
+        {"0x10", 0},
+        {nullptr, 0}, // not set
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "(not set)");
+        EXPECT_EQ(ParseSeed(c.text), c.seed);
+    }
+}
+
+TEST(GenerateCloud, TheEngineIsTheStandardsOnEveryPlatform) {
+    // The standard fixes the engine's output; the 10000th of the default seed is its check.
+    std::mt19937_64 rng;
+    rng.discard(9999);
+    EXPECT_EQ(rng(), 9981545732273789042ull);
+    // One seed, one cloud: the same table from two generators seeded alike.
+    ModSCR a, b;
+    a.Mass = b.Mass = 5e25;
+    a.Extent = b.Extent = 1e11;
+    std::mt19937_64 ra(99), rb(99);
+    ASSERT_TRUE(GenerateCloud(a, 500, 1, ra));
+    ASSERT_TRUE(GenerateCloud(b, 500, 1, rb));
+    EXPECT_EQ(a.Objects, b.Objects);
+}

@@ -1,5 +1,6 @@
 #include "rendering/View.h"
 
+#include "numerics/Trig.h"
 #include "simulation/Physics.h"
 
 #include <cmath>
@@ -7,7 +8,7 @@
 namespace orvel {
 
 ViewFrame ViewFrame::FromAngles(double theta, double phi) {
-    return {std::sin(theta), std::cos(theta), std::sin(phi), std::cos(phi)};
+    return {numerics::Sin(theta), numerics::Cos(theta), numerics::Sin(phi), numerics::Cos(phi)};
 }
 
 ViewPoint ProjectPosition(double X, double Y, double Z, double theta, double phi, double extent) {

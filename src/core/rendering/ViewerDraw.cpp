@@ -1,5 +1,6 @@
 #include "rendering/ViewerDraw.h"
 
+#include "numerics/Trig.h"
 #include "rendering/DrawPass.h"
 #include "rendering/EachObject.h"
 #include "state/Conversions.h"
@@ -11,8 +12,8 @@ namespace orvel {
 
 double ReduceAngle(double t) {
     if (!std::isfinite(t)) return t; // no number of turns would bring these into range
-    const double pi = 4 * std::atan(1.0);
-    const double twoPi = 8 * std::atan(1.0);
+    const double pi = 4 * numerics::Atan(1.0);
+    const double twoPi = 8 * numerics::Atan(1.0);
     // Beyond a few dozen turns the loops below would take as many steps as there are turns
     // (forever once a turn is below the value's rounding step), so cut whole turns at once.
     if (std::fabs(t) > 64 * pi) t = std::fmod(t, twoPi);

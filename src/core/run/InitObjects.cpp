@@ -7,6 +7,9 @@
 #include "state/MessageText.h"
 #include "state/ObjectFile.h"
 
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 
 namespace orvel {
@@ -67,6 +70,18 @@ private:
 };
 
 } // namespace
+
+std::uint64_t ParseSeed(const char* text) {
+    if (!text) return 0;
+    const char* end = text + std::strlen(text);
+    std::uint64_t seed = 0;
+    const auto [rest, ec] = std::from_chars(text, end, seed);
+    return ec == std::errc{} && rest == end ? seed : 0;
+}
+
+std::uint64_t SeedFromEnvironment() {
+    return ParseSeed(std::getenv(kSeedVariable));
+}
 
 InitResult InitObjects(ModSCR& m, const InitContext& ctx) {
     namespace k = settings;

@@ -28,6 +28,13 @@ struct InitResult {
     std::string message; // German, for the user, when not ok
 };
 
+// The generator's seed that tests give in the environment variable ORVEL_SEED (a decimal
+// number from 1 to 2^64 - 1), so that a new cloud can be made again on any platform; 0 (seed
+// from the clock) when it is not set or not such a number.
+inline constexpr const char* kSeedVariable = "ORVEL_SEED";
+std::uint64_t ParseSeed(const char* text);
+std::uint64_t SeedFromEnvironment();
+
 // Reads the run parameters (the run's defaults of the settings table) and fills the table
 // from the object file or a new cloud. On failure the table is left empty (ObjectCount 0)
 // and nothing is to be written.

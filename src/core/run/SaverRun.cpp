@@ -11,6 +11,7 @@ InitContext RunContext(Services& services, Saving saving) {
     InitContext ctx{services.settings, services.locale, services.program.RunDefaultDataFile(),
                     [&files](const std::string& path) { return files.FileExists(path); }};
     ctx.dataFolder = services.program.dataFolder;
+    ctx.seed = SeedFromEnvironment(); // 0, from the clock, unless a test gives one
     // A run that never writes draws on wherever its file is.
     if (saving == Saving::Save) ctx.saveTargetProblem = SaveTargetProblem;
     return ctx;

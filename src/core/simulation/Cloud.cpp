@@ -1,11 +1,16 @@
 #include "simulation/Cloud.h"
 
+#include "numerics/Trig.h"
 #include "simulation/Physics.h"
 
 #include <chrono>
 #include <cmath>
 
 namespace orvel {
+
+double UniformUnit(std::mt19937_64& rng) {
+    return static_cast<double>(rng() >> 11) * 0x1p-53;
+}
 
 std::uint64_t ClockSeed() {
     return static_cast<std::uint64_t>(
@@ -27,7 +32,7 @@ RadialSpeed RadialSpeedFactor(int count, double mass, double radius, double lamb
     const double q = b / (c * c) / std::fabs(lambda) / std::fabs(radius);
     if (q == 0) return {0, CloudFault::OutOfRange}; // the speed itself underflows
     const double fraction =
-        q <= 1 ? 2 * q / (std::hypot(1.0, q) + q) : 2 / (std::hypot(1.0, 1 / q) + 1);
+        q <= 1 ? 2 * q / (numerics::Hypot(1.0, q) + q) : 2 / (numerics::Hypot(1.0, 1 / q) + 1);
     const double speed = c * std::sqrt(fraction);
     const double factor = std::copysign(speed / std::fabs(radius), lambda);
     if (!std::isfinite(factor) || factor == 0) return {factor, CloudFault::OutOfRange};
@@ -35,22 +40,22 @@ RadialSpeed RadialSpeedFactor(int count, double mass, double radius, double lamb
 }
 
 bool GenerateCloud(ModSCR& m, int count, double lambda, std::mt19937_64& rng, CloudFault* why) {
-    const double pi = 4 * std::atan(1.0);
+    const double pi = numerics::Pi();
     const double R = m.Extent;
     bool anyMoving = false; // the factor matters only where some component is non-zero
     const RadialSpeed speed = RadialSpeedFactor(count, m.Mass, R, lambda);
     const double factor = speed.factor;
     m.Objects.assign(static_cast<std::size_t>(count), ObjectRecord{});
     m.ObjectCount = static_cast<std::int16_t>(count);
-    std::uniform_real_distribution<double> uniform(0.0, 1.0);
     for (int i = 0; i < count; ++i) {
         ObjectRecord& o = m.Objects[i];
-        const double b = uniform(rng) * 1.998 - 0.999;
-        const double lat = std::atan(b / std::sqrt(1 - b * b));
-        const double az = 2 * uniform(rng) * pi;
-        o.X = std::cos(az) * R * std::cos(lat);
-        o.Y = std::sin(az) * R * std::cos(lat);
-        o.Z = std::sin(lat) * R;
+        const double b = UniformUnit(rng) * 1.998 - 0.999;
+        const double lat = numerics::Atan(b / std::sqrt(1 - b * b));
+        const double az = 2 * UniformUnit(rng) * pi;
+        const double cosLat = numerics::Cos(lat);
+        o.X = numerics::Cos(az) * R * cosLat;
+        o.Y = numerics::Sin(az) * R * cosLat;
+        o.Z = numerics::Sin(lat) * R;
         for (int k = 1; k <= 3; ++k) {
             if (lambda == 0 || o.P(k) == 0) {
                 o.V(k) = 0;

@@ -29,6 +29,11 @@ struct RadialSpeed {
 };
 RadialSpeed RadialSpeedFactor(int count, double mass, double radius, double lambda);
 
+// The next number of rng as a double uniform in [0, 1): its top 53 bits times 2^-53. The
+// standard's distributions leave their arithmetic to the library; this one is the same on
+// every platform, as the engine itself is.
+double UniformUnit(std::mt19937_64& rng);
+
 // A seed from a fine clock, so two clouds made within one second still differ.
 std::uint64_t ClockSeed();
 

@@ -1,5 +1,7 @@
 #include "state/Conversions.h"
 
+#include "numerics/Trig.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -171,11 +173,11 @@ std::string FormatScientific(double x, const NumberLocale& loc) {
 }
 
 double DegreesToRadians(double degrees) {
-    return degrees * std::atan(1.0) / 45;
+    return degrees * numerics::Atan(1.0) / 45;
 }
 
 double RadiansToDegrees(double radians) {
-    return radians * 45 / std::atan(1.0);
+    return radians * 45 / numerics::Atan(1.0);
 }
 
 } // namespace orvel

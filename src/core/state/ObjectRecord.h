@@ -1,4 +1,6 @@
 #pragma once
+#include "numerics/Trig.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -26,7 +28,7 @@ static_assert(sizeof(ObjectRecord) == 48);
 // scaled (hypot), and the result stays finite.
 inline double DistanceFromOrigin(const ObjectRecord& o) {
     const double d = std::sqrt(o.X * o.X + o.Y * o.Y + o.Z * o.Z);
-    if (std::isinf(d)) return std::min(std::hypot(o.X, o.Y, o.Z), DBL_MAX);
+    if (std::isinf(d)) return std::min(numerics::Hypot(o.X, o.Y, o.Z), DBL_MAX);
     return d;
 }
 
