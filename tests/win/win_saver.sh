@@ -93,7 +93,6 @@ run_until win_helper suspend OrvelBS.frmBildschirm
 system32="$WINEPREFIX/drive_c/windows/system32"
 local_data="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/OrvelBS"
 cp "$WIN_DIR/OrvelBS.scr" "$system32/OrvelBS.scr"
-trap 'rm -f "$system32/OrvelBS.scr" "$system32/OrvelBS.dat"; win_cleanup' EXIT
 WIN_PROGRAM="$system32/OrvelBS.scr" win_start /s
 installed=$E2E_PID
 win_wait_saver >/dev/null || e2e_fail "the installed saver draws no frame"
