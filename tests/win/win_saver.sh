@@ -45,12 +45,14 @@ done
 win_start /s
 first=$E2E_PID
 win_wait_saver >/dev/null || e2e_fail "the saver draws no frame"
-sleep 1
-e2e_screenshot "$E2E_DIR/saver.png"
-lit=$(win_lit_pixels "$E2E_DIR/saver.png" 0 120 1024 648)
-[ "$lit" -ge 20 ] || e2e_fail "only $lit lit pixels: no cloud of 50"
-labels=$(win_lit_pixels "$E2E_DIR/saver.png" 0 0 180 82)
-[ "$labels" -ge 100 ] || e2e_fail "no labels in the top-left corner ($labels lit pixels)"
+cloud_and_labels() {
+    e2e_screenshot "$E2E_DIR/saver.png"
+    lit=$(win_lit_pixels "$E2E_DIR/saver.png" 0 120 1024 648)
+    labels=$(win_lit_pixels "$E2E_DIR/saver.png" 0 0 180 82)
+    [ "$lit" -ge 20 ] && [ "$labels" -ge 100 ]
+}
+e2e_wait_until 30 cloud_and_labels ||
+    e2e_fail "no cloud of 50 and labels in the top-left corner ($lit and $labels lit pixels)"
 edge=$(win_lit_pixels "$E2E_DIR/saver.png" 0 0 4 82)
 [ "$edge" -eq 0 ] || e2e_fail "the labels' text touches the screen's left edge ($edge lit pixels)"
 read -r w h <<<"$(e2e_window_size "$(xdotool search --onlyvisible --name '^OrvelBS$' | head -n 1)")"
