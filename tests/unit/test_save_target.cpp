@@ -6,6 +6,7 @@
 #include "state/ObjectFile.h"
 
 #include "AsUser.h"
+#include "CaseName.h"
 #include "FreshFolder.h"
 #include "MemorySettings.h"
 
@@ -29,6 +30,11 @@ struct TargetCase {
     std::function<std::string(const std::string& dir)> make;
     std::string expected; // "": a save works; else a part of the message
 };
+
+// What a failure names the case by.
+void PrintTo(const TargetCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 std::string Made(const std::string& path, mode_t mode) {
     std::ofstream(path) << std::string(96, 'x');
@@ -131,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "Zugriff verweigert"},
         TargetCase{"a new file in a read-only folder",
                    [](const std::string& d) { return Folder(d + "/ro", 0555) + "/x.dat"; },
-                   "Zugriff verweigert"}));
+                   "Zugriff verweigert"}),
+    test::CaseName{});
 
 // The default place: its folder is made where the way to it is the user's, and refused where
 // another user controls it (a folder planted in a shared one).
