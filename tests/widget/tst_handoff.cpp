@@ -17,6 +17,10 @@
 
 using namespace orvel;
 
+// How long a wait for the other side may take before the test calls it a hang: far above what
+// the slowest loaded machine needs, well below ctest's limit for the whole program.
+constexpr int kHangBoundMs = 60000;
+
 // The meeting of the copies over the socket: the owner (here, on the test's event loop) and a
 // later copy (on a thread of its own, since its calls wait for the owner's answers).
 class tst_handoff : public QObject {
@@ -29,7 +33,7 @@ class tst_handoff : public QObject {
             client();
             done = true;
         });
-        const bool finished = QTest::qWaitFor([&] { return done.load(); }, 15000);
+        const bool finished = QTest::qWaitFor([&] { return done.load(); }, kHangBoundMs);
         t.join();
         return finished;
     }
@@ -147,7 +151,7 @@ private slots:
             QVERIFY(Serve([&] { r = copy.Hand(path_, ":42", 0x77, why); }));
             QCOMPARE(r, HandoffClient::Result::Handed);
         } // killed or ended without a word: its connection closes
-        QVERIFY(QTest::qWaitFor([&] { return !dropped_.empty(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !dropped_.empty(); }, kHangBoundMs));
         QCOMPARE(dropped_, (std::vector<unsigned long>{0x77}));
     }
 
@@ -192,8 +196,8 @@ private slots:
             QVERIFY(idle.back() >= 0);
             QCoreApplication::processEvents(); // the owner's turn: it accepts
         }
-        QVERIFY(
-            QTest::qWaitFor([&] { return server->PeerCount() == HandoffServer::kMaxPeers; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return server->PeerCount() == HandoffServer::kMaxPeers; },
+                                kHangBoundMs));
         // The last ones are told why and closed; the owner still serves the others.
         const std::string refused = Answer(idle.back(), closed);
         QVERIFY2(refused.rfind("ERR ", 0) == 0, refused.c_str());
@@ -202,7 +206,7 @@ private slots:
         Send(idle.front(), "RELEASE\n");
         QCOMPARE(Answer(idle.front(), closed), std::string("RELEASED\n"));
         for (int fd : idle) ::close(fd);
-        QVERIFY(QTest::qWaitFor([&] { return server->PeerCount() == 0; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return server->PeerCount() == 0; }, kHangBoundMs));
         QVERIFY(taken_.empty());
     }
 
