@@ -23,7 +23,12 @@ win_cleanup() {
 win_prefix() {
     "${ORVEL_WINE_RUN:?ORVEL_WINE_RUN names wine-run.sh of the Windows build}" --prefix "$1" ||
         e2e_fail "no Wine prefix at $1"
+    [ -z "${WINEPREFIX:-}" ] || [ ! -d "$WINEPREFIX" ] || wineserver -k 2>/dev/null
     export WINEPREFIX=$1
+    # Its server stays until the test ends it, and the system processes start now, with no
+    # output of the test's held open by them.
+    wineserver -p </dev/null >/dev/null 2>&1
+    wine wineboot </dev/null >/dev/null 2>&1
 }
 
 win_init() {
