@@ -16,6 +16,9 @@ PACKAGES=(
   # The Windows build: cross compilers, Wine to run its tests, NSIS for its installer, and what
   # building libsodium from its source package and drawing the icon take.
   g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 nsis zip
+  # The fonts of Windows as far as Debian has them (MS Sans Serif, Tahoma, Symbol), for the
+  # Wine tests and pictures.
+  fonts-wine
   autoconf automake libtool librsvg2-bin
   # Two monitors for Wine: Xorg with the dummy driver, and xrandr for its second output.
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils

@@ -2,7 +2,7 @@
 # Takes the README's pictures of OrvelBS.scr under Wine on Xvfb into docs/: the saver with
 # points, and the unlock question over the saver, with a German user's locale.
 # Usage: scripts/screenshots-windows.sh PATH_TO_OrvelBS.scr PATH_TO_win_helper.exe WINE_RUN
-#   (from the Windows build: build-windows/src/win/OrvelBS.scr,
+#   (from the Windows build: build-windows/src/windows/OrvelBS.scr,
 #    build-windows/tests/win/win_helper.exe, build-windows/wine-run.sh, which makes the run's
 #    Wine prefix)
 set -uo pipefail
@@ -47,4 +47,33 @@ e2e_screenshot "$E2E_DIR/unlock.png"
 save_png "$E2E_DIR/unlock.png" windows-unlock.png
 xdotool type --delay 40 "ne-42"
 xdotool key Return
+e2e_wait_exit "$pid" 30
+
+# The settings dialog as it opens (at its designed place, which needs a taller screen; on a
+# desktop, with a window manager that maximises the viewer), and the
+# viewer over it (the cloud of the first picture).
+wineserver -k 2>/dev/null
+wineserver -w 2>/dev/null
+ORVEL_E2E_WM=openbox e2e_fresh_display 1024x768x24
+win_set_settings "Passwort=" "rotieren=False" "Linien=False"
+win_start /c
+pid=$E2E_PID
+dialog=$(e2e_wait_window Einstellungen 30) || e2e_fail "no settings dialog"
+xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
+sleep 1
+read -r x y w h < <(e2e_window_area "$dialog")
+e2e_screenshot "$E2E_DIR/settings-screen.png"
+convert "$E2E_DIR/settings-screen.png" -crop "${w}x${h}+${x}+${y}" +repage "$E2E_DIR/settings.png"
+save_png "$E2E_DIR/settings.png" windows-settings.png
+xdotool mousemove $((x + (1800 + 787) / 15)) $((y + (3960 + 187) / 15)) click 1
+viewer=$(e2e_wait_window Objektpositionen 30) || e2e_fail "no viewer"
+sleep 2
+e2e_screenshot "$E2E_DIR/viewer.png"
+save_png "$E2E_DIR/viewer.png" windows-viewer.png
+xdotool windowactivate --sync "$viewer" >/dev/null 2>&1 || true
+xdotool key alt+F4
+e2e_wait_until 20 eval '! xdotool search --onlyvisible --name "^Objektpositionen\$" >/dev/null' ||
+    e2e_fail "the viewer stays"
+xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
+xdotool key Escape
 e2e_wait_exit "$pid" 30

@@ -1,7 +1,7 @@
 # The Windows packages, made by the target windows_packages (scripts/package-windows.sh):
 #   OrvelBS-<version>-setup.exe  the installer (makensis)
 #   OrvelBS-<version>-win64.zip  OrvelBS.scr, LICENSE and LIESMICH.txt
-# Both need the program, which src/win makes.
+# Both need the program, which src/windows makes.
 if(NOT TARGET OrvelBS)
   return()
 endif()
@@ -48,4 +48,14 @@ if(ORVEL_BUILD_TESTS)
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/dist/win_installer.sh ${ORVEL_SETUP} ${ORVEL_ZIP}
             ${ORVEL_SCR} ${ORVEL_WINE} ${ORVEL_WINESERVER} ${CMAKE_BINARY_DIR}/wine-installer)
   set_tests_properties(win_installer PROPERTIES LABELS dist TIMEOUT 300)
+  # The uninstall while the installed saver or its preview runs, on an Xvfb and in a prefix
+  # of its own.
+  if(TARGET win_helper)
+    add_test(NAME win_uninstall_running
+      COMMAND bash ${PROJECT_SOURCE_DIR}/tests/dist/win_uninstall_running.sh ${ORVEL_SETUP}
+              $<TARGET_FILE:OrvelBS> $<TARGET_FILE:win_helper>)
+    set_tests_properties(win_uninstall_running PROPERTIES LABELS "dist;win" TIMEOUT 600
+      FIXTURES_REQUIRED wine_template
+      ENVIRONMENT "ORVEL_E2E_LIB=${PROJECT_SOURCE_DIR}/tests/e2e/lib.sh;ORVEL_WIN_LIB=${PROJECT_SOURCE_DIR}/tests/win/winlib.sh;ORVEL_WINE_RUN=${ORVEL_WINE_RUN}")
+  endif()
 endif()

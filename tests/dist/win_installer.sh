@@ -3,8 +3,9 @@
 # The installer under Wine, silent (/S) both ways, in a prefix of its own made fresh: the
 # install puts OrvelBS.scr into System32, registers the uninstaller and makes OrvelBS the
 # user's screen saver; the uninstall leaves System32, the uninstall entries and the screen
-# saver as they were before, and the user's settings and object file as they are. The zip
-# holds the program, LICENSE and LIESMICH.txt.
+# saver as they were before (of its type, and whole however long), also where the user's
+# screen saver names OrvelBS in another of the forms Windows writes, and the user's settings
+# and object file as they are. The zip holds the program, LICENSE and LIESMICH.txt.
 set -euo pipefail
 setup=$1 zip=$2 scr=$3 wine=$4 wineserver=$5
 export WINEPREFIX=$6 WINEDEBUG=-all WINEARCH=win64
@@ -32,8 +33,10 @@ snapshot() { # what install and uninstall may touch, and nothing of the prefix's
   reg query "$desktop"
   ls "$WINEPREFIX/drive_c/Program Files"
 }
-install_and_remove() { # NAME: one silent install and uninstall, checked
+install_and_remove() { # NAME [COMMAND...]: one silent install and uninstall, checked; COMMAND
+  # runs between the two (as the display settings write OrvelBS in a form of their own)
   local name=$1 before after
+  shift
   before=$(snapshot)
   "$wine" "$setup" /S
   "$wineserver" -w
@@ -49,6 +52,7 @@ install_and_remove() { # NAME: one silent install and uninstall, checked
   reg add "$settings" /v Objekte /d 1234 /f >/dev/null
   local data="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/OrvelBS"
   mkdir -p "$data" && printf 'cloud' >"$data/OrvelBS.dat"
+  "$@"
 
   "$wine" 'C:\Program Files\OrvelBS\Deinstallieren.exe' /S
   "$wineserver" -w
@@ -70,6 +74,26 @@ install_and_remove no_saver_before
 reg add "$desktop" /v SCRNSAVE.EXE /d 'C:\windows\system32\anderer.scr' /f >/dev/null
 install_and_remove other_saver_before
 [ "$(saver)" = 'c:\windows\system32\anderer.scr' ] || fail "the saver before is '$(saver)'"
+
+# The saver before as REG_EXPAND_SZ, and one of 3000 characters: back of its type, and whole
+# (the snapshot holds both).
+reg add "$desktop" /v SCRNSAVE.EXE /t REG_EXPAND_SZ /d '%SystemRoot%\System32\Mystify.scr' /f >/dev/null
+install_and_remove expand_sz_before
+reg query "$desktop" /v SCRNSAVE.EXE | grep -q 'REG_EXPAND_SZ *%SystemRoot%\\System32\\Mystify.scr$' ||
+  fail "the REG_EXPAND_SZ saver before came back as: $(reg query "$desktop" /v SCRNSAVE.EXE)"
+long="C:\\$(printf 'x%.0s' $(seq 2980))\\lang.scr"
+reg add "$desktop" /v SCRNSAVE.EXE /d "$long" /f >/dev/null
+[ "$(saver | wc -c)" -ge 2990 ] || fail "reg did not store the long value"
+install_and_remove long_before
+[ "$(saver)" = "${long,,}" ] || fail "the long saver before came back with $(saver | wc -c) bytes"
+
+# OrvelBS named as the display settings may write it meanwhile: as REG_EXPAND_SZ, in capitals
+# (as the 8.3 name), through %windir%. It is still OrvelBS: the saver before comes back.
+reg add "$desktop" /v SCRNSAVE.EXE /d 'C:\windows\system32\anderer.scr' /f >/dev/null
+for form in 'REG_EXPAND_SZ %SystemRoot%\System32\OrvelBS.scr' 'REG_SZ C:\WINDOWS\SYSTEM32\ORVELBS.SCR' \
+  'REG_EXPAND_SZ %windir%\system32\orvelbs.scr'; do
+  install_and_remove "named ${form}" reg add "$desktop" /v SCRNSAVE.EXE /t "${form%% *}" /d "${form#* }" /f
+done
 
 # The zip: exactly the program, the licence and the German notes.
 names=$(unzip -Z1 "$zip" | LC_ALL=C sort | tr '\n' ' ')

@@ -1,5 +1,5 @@
 #pragma once
-#include "forms/FormServices.h"
+#include "run/Services.h"
 
 #include <optional>
 #include <string>

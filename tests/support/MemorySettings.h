@@ -3,6 +3,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace orvel {
@@ -21,8 +22,10 @@ public:
         values[key] = text;
         return true;
     }
+    bool HoldsText(const std::string& key) override { return numbers.count(key) == 0; }
     std::map<std::string, std::string> values;
-    int reads = 0; // every Get
+    std::set<std::string> numbers; // keys whose value stands for one of another kind
+    int reads = 0;                 // every Get
     std::map<std::string, int> readsOf;
 };
 

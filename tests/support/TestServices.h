@@ -2,8 +2,7 @@
 #include "FakeSaveFileDialog.h"
 #include "MemorySettings.h"
 #include "RecordingMessageBox.h"
-#include "platform/FileSystem.h"
-#include "platform/Services.h"
+#include "run/Services.h"
 
 namespace orvel {
 
@@ -11,10 +10,10 @@ namespace orvel {
 // recorded message boxes, a save dialog that cancels, the C number format.
 struct TestServices {
     MemorySettings settings;
-    RealFileSystem files;
+    SystemFileSystem files;
     RecordingMessageBox messages;
     FakeSaveFileDialog saveDialog;
-    Services services{settings, files, messages, saveDialog, NumberLocale{}, ProgramPaths{}};
+    Services services{settings, files, messages, saveDialog, NumberLocale{}, ProgramPlace{}};
 };
 
 } // namespace orvel

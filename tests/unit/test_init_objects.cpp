@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
 #include <set>
 
 using namespace orvel;
@@ -62,6 +63,44 @@ TEST(InitObjects, NothingStoredGivesTheRunDefaults) {
     EXPECT_EQ(m.ObjectCount, 100);
     EXPECT_EQ(m.Objects.size(), 100u);
     EXPECT_TRUE(init.settings.values.empty()) << "a run never writes settings";
+}
+
+// Where the run makes folders and asks for a folder no other user controls: the default file
+// and a bare name (which lives in the data folder) are the program's place; a path of the
+// user's own is taken as it stands, with nothing made for it. On Windows that includes drive
+// and network paths.
+TEST(InitObjects, OnlyTheDefaultAndBareNamesAreTheProgramsPlace) {
+    struct Case {
+        std::string datei;
+        bool programsPlace;
+    } cases[] = {
+        {kDefaultFile, true},        {"wolke.dat", true},
+#ifdef _WIN32
+        {"C:\\Wolke\\x.dat", false}, {"z:/tmp/x.dat", false}, {"\\\\server\\share\\x.dat", false},
+#else
+        {"/srv/wolke.dat", false},
+#endif
+    };
+    for (const Case& c : cases) {
+        Init init;
+        init.settings.values["Datei"] = c.datei;
+        std::string askedPath;
+        std::optional<bool> askedPlace;
+        InitContext ctx{init.settings, C, kDefaultFile, [](const std::string&) { return false; },
+                        1};
+        ctx.dataFolder = ""; // a bare name stays as it is: nothing is made here
+        ctx.saveTargetProblem = [&](const std::string& path, bool defaultPlace) {
+            askedPath = path;
+            askedPlace = defaultPlace;
+            return std::string();
+        };
+        ModSCR m;
+        ASSERT_TRUE(InitObjects(m, ctx).ok) << c.datei;
+        ASSERT_TRUE(askedPlace.has_value()) << c.datei;
+        EXPECT_EQ(*askedPlace, c.programsPlace) << c.datei;
+        EXPECT_EQ(askedPath, c.datei);
+        EXPECT_EQ(m.DataFilePath, c.datei);
+    }
 }
 
 TEST(InitObjects, ReadsExactlyTheListedKeysInOrder) {

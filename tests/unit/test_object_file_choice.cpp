@@ -20,7 +20,7 @@ namespace {
 class FakeFiles final : public FileSystem {
 public:
     bool FileExists(const std::string& path) override { return files.count(path) != 0; }
-    bool DeleteFile(const std::string& path) override {
+    bool RemoveFile(const std::string& path) override {
         ++deleteCalls;
         if (!files.count(path) || readOnly.count(path)) return false;
         files.erase(path);
@@ -38,7 +38,7 @@ struct Chooser {
     FakeFiles files;
     RecordingMessageBox messages;
     FakeSaveFileDialog saveDialog;
-    FormServices services{settings, files, messages, saveDialog, NumberLocale{"."}};
+    Services services{settings, files, messages, saveDialog, NumberLocale{"."}, ProgramPlace{}};
 };
 
 } // namespace
@@ -137,7 +137,8 @@ TEST(ObjectFileChoice, AStoreThatRefusesThePathIsReported) {
     };
     Refusing refusing;
     Chooser c;
-    FormServices services{refusing, c.files, c.messages, c.saveDialog, NumberLocale{"."}};
+    Services services{refusing,     c.files,           c.messages,
+                      c.saveDialog, NumberLocale{"."}, ProgramPlace{}};
     c.saveDialog.answer = "/srv/neu.dat";
     EXPECT_EQ(ChooseObjectFile(services, "/opt/orvel", "/opt/orvel/OrvelBS.dat").outcome,
               Outcome::NotStored);

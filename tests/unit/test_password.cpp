@@ -1,4 +1,6 @@
+#include "forms/PasswordForms.h"
 #include "run/PasswordHash.h"
+#include "run/StopRule.h"
 #include "state/Settings.h"
 
 #include "MemorySettings.h"
@@ -13,7 +15,7 @@ namespace {
 
 // Hashing is deliberately slow: share one hash of the reference password.
 const std::string& StoredGeheim() {
-    static const std::string h = ScramblePassword("Geheim-42");
+    static const std::string h = HashPassword("Geheim-42");
     return h;
 }
 
@@ -25,7 +27,7 @@ TEST(PasswordHash, StoresASaltedArgon2idHashNotTheText) {
     EXPECT_EQ(h.find("Geheim"), std::string::npos);
     EXPECT_TRUE(PasswordIsSet(h));
     // A new salt every time: the same password never gives the same text twice.
-    const std::string again = ScramblePassword("Geheim-42");
+    const std::string again = HashPassword("Geheim-42");
     EXPECT_NE(again, h);
     EXPECT_TRUE(PasswordMatches("Geheim-42", again));
 }
@@ -40,13 +42,13 @@ TEST(PasswordHash, OnlyTheExactPasswordMatches) {
 
 TEST(PasswordHash, NonAsciiPasswordsRoundTrip) {
     const std::string typed = "Bestätigung-äöüß€";
-    const std::string h = ScramblePassword(typed);
+    const std::string h = HashPassword(typed);
     EXPECT_TRUE(PasswordMatches(typed, h));
     EXPECT_FALSE(PasswordMatches("Bestatigung-äöüß€", h));
 }
 
 TEST(PasswordHash, EmptyPasswordMeansNoProtection) {
-    EXPECT_EQ(ScramblePassword(""), "");
+    EXPECT_EQ(HashPassword(""), "");
     EXPECT_FALSE(PasswordIsSet(""));
     EXPECT_TRUE(PasswordMatches("", ""));
     EXPECT_FALSE(PasswordMatches("irgendwas", ""));
@@ -132,9 +134,9 @@ TEST(PasswordHash, OlderScrambledFormUnlocksWithItsPassword) {
         EXPECT_FALSE(PasswordMatches(std::string(c.typed) + "a", c.stored)) << c.typed;
     }
     // Every character of Latin-1's printable part unlocks its own form, and none is its own.
-    for (unsigned c = 1; c < 256; ++c) {
+    for (unsigned c = 0x20; c < 256; ++c) {
         std::string typed;
-        if (c >= 0x80 && c < 0xa0) continue; // these codes are other characters in Windows-1252
+        if (c == 0x7f || (c >= 0x80 && c < 0xa0)) continue; // none, or others in Windows-1252
         const unsigned u = c;
         if (u < 0x80)
             typed = std::string(1, static_cast<char>(u));
@@ -142,7 +144,8 @@ TEST(PasswordHash, OlderScrambledFormUnlocksWithItsPassword) {
             typed = {static_cast<char>(0xc0 | (u >> 6)), static_cast<char>(0x80 | (u & 0x3f))};
         const auto form = LegacyScrambledForm(typed);
         ASSERT_TRUE(form) << c;
-        EXPECT_TRUE(PasswordMatches(typed, *form)) << c;
+        // A form that starts like a hash string is taken for a damaged one (see below).
+        EXPECT_EQ(PasswordMatches(typed, *form), (*form)[0] != '$') << c;
         EXPECT_NE(*form, typed) << c;
     }
     // A character with no Windows-1252 code was never stored so and matches nothing.
@@ -169,4 +172,107 @@ TEST(PasswordHash, AnUnlockReplacesTheOlderFormByAHash) {
     s.values[keys::Passwort] = StoredGeheim();
     ReplaceOlderForm(s, "Geheim-42", StoredGeheim());
     EXPECT_EQ(s.values[keys::Passwort], StoredGeheim());
+}
+
+namespace {
+
+// The password that anyone can compute from a stored text by undoing the older scramble
+// character by character, as an attacker would; nothing where a character has no preimage.
+std::optional<std::string> Inverted(const std::string& stored) {
+    std::string typed;
+    for (std::size_t i = 0; i < stored.size();) {
+        bool found = false;
+        for (unsigned c = 1; c < 256 && !found; ++c) {
+            const std::string ch = c < 0x80 ? std::string(1, static_cast<char>(c))
+                                            : std::string{static_cast<char>(0xc0 | (c >> 6)),
+                                                          static_cast<char>(0x80 | (c & 0x3f))};
+            const auto form = LegacyScrambledForm(ch);
+            if (form && stored.compare(i, form->size(), *form) == 0) {
+                typed += ch;
+                i += form->size();
+                found = true;
+            }
+        }
+        if (!found) return std::nullopt;
+    }
+    return typed;
+}
+
+} // namespace
+
+// Damage to a stored hash never turns it into a password that anyone can compute: a hash cut
+// short (down to "$"), a changed first byte, a text whose undoing gives control characters,
+// and the stand-in for an unreadable value all keep the saver locked, match nothing (the
+// computed password least of all) and are called damaged in the question.
+TEST(PasswordHash, DamageIsNeverTakenForTheOlderForm) {
+    const std::string& h = StoredGeheim();
+    const std::vector<std::string> damaged = {"$",
+                                              "$a",
+                                              "$argo",
+                                              h.substr(0, 6),
+                                              h.substr(0, 60),
+                                              h + "x",
+                                              "%" + h.substr(1),
+                                              "\xEF\xBF\xBD",
+                                              *LegacyScrambledForm("\x01"),
+                                              *LegacyScrambledForm("ab\tc")};
+    for (const std::string& stored : damaged) {
+        EXPECT_FALSE(IsLegacyScramble(stored)) << stored;
+        EXPECT_FALSE(LegacyPassword(stored)) << stored;
+        EXPECT_TRUE(PasswordIsSet(stored)) << stored;
+        if (const auto computed = Inverted(stored)) {
+            EXPECT_FALSE(PasswordMatches(*computed, stored)) << stored << " -> " << *computed;
+        }
+        EXPECT_FALSE(PasswordMatches("Geheim-42", stored)) << stored;
+        EXPECT_NE(StoredPasswordNotice(stored).find("beschädigt"), std::string::npos) << stored;
+    }
+    // The forms the older versions did write still are what they were.
+    EXPECT_EQ(LegacyPassword("P^"), std::string("?i"));
+    EXPECT_EQ(LegacyPassword("\u00a8\u00f7c"), std::string("G4x"));
+}
+
+// A value that the program never wrote as text (a registry number read as its decimal text)
+// is damage, not the older form of the password that its digits would undo to.
+TEST(PasswordHash, AValueOfAnotherKindIsDamage) {
+    for (const char* number : {"5", "0", "2024"}) {
+        MemorySettings s;
+        s.values[keys::Passwort] = number;
+        s.numbers.insert(keys::Passwort);
+        const std::string stored = ReadStoredPassword(s);
+        EXPECT_TRUE(PasswordIsSet(stored)) << number;
+        const auto computed = Inverted(number);
+        ASSERT_TRUE(computed) << number;
+        EXPECT_FALSE(PasswordMatches(*computed, stored)) << number;
+        EXPECT_NE(StoredPasswordNotice(stored).find("beschädigt"), std::string::npos) << number;
+        ModSCR m;
+        m.Running = true;
+        bool asked = false;
+        RequestStop(m, s, [&] { asked = true; });
+        EXPECT_TRUE(m.Running && asked) << number;
+        EXPECT_FALSE(ReplaceOlderFormAtStart(s)) << number;
+        EXPECT_EQ(s.values[keys::Passwort], number);
+        // The same digits as a text are an older form.
+        s.numbers.clear();
+        EXPECT_TRUE(PasswordMatches(*computed, ReadStoredPassword(s))) << number;
+    }
+}
+
+// The older form goes at the first start that finds it, before any unlock: the hash then in
+// force takes the same password, and the question advises a new one. Damage and hashes stay.
+TEST(PasswordHash, AStartReplacesTheOlderForm) {
+    MemorySettings s;
+    s.values[keys::Passwort] = "P^"; // "?i"
+    ASSERT_TRUE(ReplaceOlderFormAtStart(s));
+    const std::string now = s.values[keys::Passwort];
+    EXPECT_EQ(now.rfind("$argon2id$", 0), 0u) << now;
+    EXPECT_TRUE(PasswordMatches("?i", now));
+    EXPECT_EQ(StoredPasswordNotice(now, true), kOlderFormReplacedNotice);
+    EXPECT_EQ(StoredPasswordNotice(now, false), "");
+    EXPECT_FALSE(ReplaceOlderFormAtStart(s));
+    EXPECT_EQ(s.values[keys::Passwort], now);
+    s.values[keys::Passwort] = "$argo";
+    EXPECT_FALSE(ReplaceOlderFormAtStart(s));
+    EXPECT_EQ(s.values[keys::Passwort], "$argo");
+    // A damaged text is said as damaged, also in a run that replaced an older form.
+    EXPECT_NE(StoredPasswordNotice("$argo", true).find("beschädigt"), std::string::npos);
 }

@@ -60,7 +60,7 @@ TEST(StoreNewPassword, AStoreThatFailsIsSaid) {
 
 TEST(StoredPasswordNotice, SaysWhenNoPasswordCanMatch) {
     EXPECT_EQ(StoredPasswordNotice(""), "");
-    EXPECT_EQ(StoredPasswordNotice(ScramblePassword("x")), "");
+    EXPECT_EQ(StoredPasswordNotice(HashPassword("x")), "");
     EXPECT_EQ(StoredPasswordNotice(*LegacyScrambledForm("alt")), ""); // matched as such
     EXPECT_NE(StoredPasswordNotice("$argon2id$kaputt").find("beschädigt"), std::string::npos);
     const std::string costly = "$argon2id$v=19$m=4194304,t=2,p=1$c29tZXNhbHRzb21lc2FsdA$"
@@ -148,7 +148,7 @@ TEST(UnlockGate, TheDelayDoublesUpToHalfAMinute) {
 
 TEST(UnlockGate, ChecksAgainstTheStoredHash) {
     MemorySettings s;
-    s.values["Passwort"] = ScramblePassword("Kühl-9");
+    s.values["Passwort"] = HashPassword("Kühl-9");
     UnlockGate gate(s);
     EXPECT_EQ(gate.Notice(), "");
     gate.Submit("Kühl-9");

@@ -135,10 +135,98 @@ INSTANTIATE_TEST_SUITE_P(
                        return f;
                    },
                    "Zugriff verweigert"},
+        TargetCase{"an own read-only file in an own writable folder",
+                   [](const std::string& d) { return Made(d + "/ro.dat", 0444); },
+                   "Zugriff verweigert"},
         TargetCase{"a new file in a read-only folder",
                    [](const std::string& d) { return Folder(d + "/ro", 0555) + "/x.dat"; },
                    "Zugriff verweigert"}),
     test::CaseName{});
+
+// A chosen file whose folder, or a folder on the way to it, another user may change could be
+// swapped for a link to any file of the user's before the save: refused before the run, also
+// where the file is still the user's own. Root's sticky folders (/tmp) keep the user's own
+// files and links, and refuse only the links of others. Root is judged by the same rule.
+TEST(SaveTarget, ChosenFileOnlyWhereNoOtherUserControlsTheWay) {
+    const bool root = ::geteuid() == 0;
+    test::FreshFolder dir;
+    ::chmod(dir.path().c_str(), 0755);
+    const std::string victim = Made(Folder(dir / "home", 0755) + "/notes.txt", 0644);
+    struct Case {
+        const char* what;
+        bool needsRoot;
+        std::function<std::string()> make; // returns the path chosen as "Datei"
+        std::string expected;              // "": fine; else a part of the message
+    };
+    auto otherLink = [](const std::string& target, const std::string& path) {
+        Link(target, path);
+        [[maybe_unused]] const int rc = ::lchown(path.c_str(), kOther, kOther);
+        return path;
+    };
+    const std::string untrusted = "kann ein anderer Benutzer ändern";
+    const std::vector<Case> cases = {
+        {"an own file in an own folder that everyone may write", false,
+         [&] { return Made(Folder(dir / "open", 0777) + "/a.dat", 0644); }, untrusted},
+        {"another user's link in a folder that everyone may write", true,
+         [&] { return otherLink(victim, Folder(dir / "open2", 0777) + "/rw.dat"); }, untrusted},
+        {"another user's link in a group-writable folder of root's", true,
+         [&] {
+             const std::string f = dir / "group";
+             ::mkdir(f.c_str(), 0700);
+             [[maybe_unused]] const int rc = ::chown(f.c_str(), 0, kOther);
+             ::chmod(f.c_str(), 02775);
+             return otherLink(victim, f + "/rw.dat");
+         },
+         untrusted},
+        {"an own file below a folder that everyone may write", false,
+         [&] { return Made(Folder(Folder(dir / "open3", 0777) + "/mine", 0755) + "/a.dat", 0644); },
+         untrusted},
+        {"an own link that leads into a folder that everyone may write", false,
+         [&] {
+             const std::string target = Made(Folder(dir / "open4", 0777) + "/a.dat", 0644);
+             return Link(target, Folder(dir / "own", 0755) + "/l.dat");
+         },
+         untrusted},
+        {"an own file in root's sticky folder", true,
+         [&] {
+             const std::string f = dir / "tmp";
+             ::mkdir(f.c_str(), 01777);
+             ::chmod(f.c_str(), 01777);
+             return Made(f + "/a.dat", 0644);
+         },
+         ""},
+        {"an own link in root's sticky folder", true,
+         [&] { return Link(victim, dir / "tmp/own.dat"); }, ""},
+        {"another user's link in root's sticky folder", true,
+         [&] { return otherLink(victim, dir / "tmp/rw.dat"); },
+         "Verknüpfung, die ein anderer Benutzer"},
+        {"an own file in a sticky folder of another user", true,
+         [&] {
+             const std::string f = dir / "theirs";
+             ::mkdir(f.c_str(), 01777);
+             ::chmod(f.c_str(), 01777);
+             [[maybe_unused]] const int rc = ::chown(f.c_str(), kOther, kOther);
+             return Made(f + "/a.dat", 0644);
+         },
+         untrusted},
+    };
+    for (const Case& c : cases) {
+        if (c.needsRoot && !root) continue;
+        const std::string path = c.make();
+        const std::string got = test::AsUser([&] { return SaveTargetProblem(path, false); });
+        if (c.expected.empty())
+            EXPECT_EQ(got, "") << c.what;
+        else
+            EXPECT_NE(got.find(c.expected), std::string::npos) << c.what << ": " << got;
+    }
+    // Root, whose files matter most, is held to the same rule.
+    if (root) {
+        EXPECT_NE(SaveTargetProblem(dir / "open2/rw.dat", false).find(untrusted),
+                  std::string::npos);
+    }
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string(96, 'x'));
+}
 
 // The default place: its folder is made where the way to it is the user's, and refused where
 // another user controls it (a folder planted in a shared one).

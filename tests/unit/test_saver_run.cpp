@@ -39,12 +39,14 @@ public:
     }
     bool Ended() override { return pumps >= endAfterPump; }
     void Tell(const std::string& text) override { told.push_back(text); }
-    void Started() override {
+    bool Started() override {
         ++started;
         presentsAtStart = surface.presents;
+        return windowsShow;
     }
 
     CountingSurface surface;
+    bool windowsShow = true;
     int started = 0, presentsAtStart = -1; // how often Started came, and after how many frames
     int pumps = 0;
     int stopOnPump = -1, endAfterPump = 1 << 30;
@@ -151,6 +153,36 @@ TEST_F(SaverRunTest, AFailedSaveIsToldAfterTheFrames) {
     EXPECT_EQ(host.surface.presents, 2);
     ASSERT_EQ(host.told.size(), 1u);
     EXPECT_NE(host.told[0].find("no-such-folder"), std::string::npos) << host.told[0];
+}
+
+// No window could show: no frame, nothing written (the host has said why itself).
+TEST_F(SaverRunTest, WindowsThatCannotShowEndTheRunUnwritten) {
+    ModSCR m;
+    FakeHost host(m);
+    host.windowsShow = false;
+    SaverRun run(m, Context());
+    EXPECT_EQ(RunUntilStopped(run, host), 1);
+    EXPECT_EQ(host.started, 1);
+    EXPECT_EQ(host.pumps, 0);
+    EXPECT_EQ(host.surface.presents, 0);
+    EXPECT_TRUE(host.told.empty());
+    EXPECT_FALSE(test::PathExists(file));
+}
+
+// Saved early (the session ends): the end of the loop writes nothing more and keeps the result.
+TEST_F(SaverRunTest, FinishWritesOnce) {
+    settings.values[keys::Anzahl] = "6";
+    ModSCR m;
+    FakeHost host(m);
+    host.stopOnPump = 1;
+    SaverRun run(m, Context());
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.Finish());
+    const std::vector<ObjectRecord> first = LoadObjectFile(file).objects;
+    ASSERT_EQ(first.size(), 6u);
+    run.Frame(host.surface); // the table moves on; the file stays as saved
+    EXPECT_TRUE(run.Finish());
+    EXPECT_EQ(LoadObjectFile(file).objects, first);
 }
 
 } // namespace

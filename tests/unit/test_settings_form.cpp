@@ -229,12 +229,18 @@ TEST(SettingsForm, BadStoredTextsNeverHalfStore) {
             if (k == "rotieren" || k == "Linien") {
                 EXPECT_TRUE(done);
                 EXPECT_EQ(d.settings.values[k], tx == "True " ? "True" : "False");
-            } else if (k == "Theta" || k == "Phi") {
+            } else if ((k == "Theta" || k == "Phi") && (tx == "-1" || tx == "40000")) {
                 // -1 rad is shown in degrees and stored back in radians, to 15 digits.
                 EXPECT_TRUE(done);
-                const double expected = tx == "-1" ? -1 : tx == "40000" ? 40000 : 0;
                 const double stored = TextToNumber(d.settings.values[k], {"."}).value();
-                EXPECT_NEAR(stored, expected, 1e-9 * std::fabs(expected) + 1e-12);
+                EXPECT_NEAR(stored, std::stod(tx), 1e-9 * std::fabs(std::stod(tx)));
+            } else if (k == "Theta" || k == "Phi") {
+                // An angle that does not convert is shown as stored, and OK names its box.
+                EXPECT_EQ(d.form.Text(k == "Theta" ? "txtTheta" : "txtPhi"), tx);
+                EXPECT_FALSE(done);
+                EXPECT_EQ(d.settings.values, preset);
+                ASSERT_EQ(d.messages.shown.size(), 1u);
+                EXPECT_NE(d.messages.shown[0].text.find(k), std::string::npos);
             } else if ((tx == "-1" || tx == "40000") && k != "Anzahl") {
                 EXPECT_TRUE(done);
                 EXPECT_EQ(d.settings.values[k], tx);
@@ -263,6 +269,26 @@ TEST(SettingsForm, TheViewerGetsTheBoxesAnglesAndLinesAndGivesTheAnglesBack) {
     EXPECT_EQ(d.form.Text("txtPhi"), "0");
     EXPECT_EQ(d.settings.values.size(), 2u); // nothing stored
     EXPECT_EQ(d.settings.values["Theta"], "0,5");
+}
+
+// Switched from German to English: a stored "0,5" is no number any more. Its box shows it as
+// stored until the viewer hands angles back; the other angle is shown in degrees as usual.
+TEST(SettingsForm, AnAngleStoredUnderAnotherLocaleIsShownAsStored) {
+    Dialog d(".", {{"Theta", "0,5"}, {"Phi", "0.5"}});
+    EXPECT_EQ(d.form.Text("txtTheta"), "0,5");
+    EXPECT_EQ(d.m.Theta, 0);
+    EXPECT_EQ(d.form.Text("txtPhi"), NumberToText(0.5 * 45 / std::atan(1.0), {"."}));
+    d.form.Activate(d.m); // activated again (a message box closed): the box keeps it
+    EXPECT_EQ(d.form.Text("txtTheta"), "0,5");
+    const auto refused = d.form.PrepareViewer(d.m, d.messages);
+    EXPECT_FALSE(refused.done);
+    EXPECT_EQ(refused.focus, "txtTheta");
+
+    d.form.SetText("txtTheta", "30");
+    ASSERT_TRUE(d.form.PrepareViewer(d.m, d.messages).done);
+    d.m.Theta = std::atan(1.0); // the viewer turned the view
+    d.form.Activate(d.m);
+    EXPECT_EQ(d.form.Text("txtTheta"), "45");
 }
 
 TEST(SettingsForm, TheViewerIsRefusedABadAngle) {

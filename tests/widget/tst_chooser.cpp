@@ -1,4 +1,5 @@
-#include "dialogs/ObjectFileChooser.h"
+#include "forms/ObjectFileChoice.h"
+#include "platform/QtSaveFileDialog.h"
 
 #include "FakeSaveFileDialog.h"
 #include "MemorySettings.h"
@@ -20,7 +21,7 @@ namespace {
 class FakeFiles final : public FileSystem {
 public:
     bool FileExists(const std::string& path) override { return files.count(path) != 0; }
-    bool DeleteFile(const std::string& path) override {
+    bool RemoveFile(const std::string& path) override {
         deleteCalls.push_back(path);
         if (!files.count(path) || readOnly.count(path)) return false;
         files.erase(path);
@@ -34,8 +35,8 @@ struct Fixture {
     explicit Fixture(FileSystem* fs = nullptr)
         : services{settings,   fs ? *fs : fakeFiles, messages,
                    saveDialog, NumberLocale{"."},    paths()} {}
-    static ProgramPaths paths() {
-        ProgramPaths p;
+    static ProgramPlace paths() {
+        ProgramPlace p;
         p.folder = "/opt/orvel"; // absent, and no data folder to fall back to
         p.baseName = "orvel-saver";
         p.dataFolder = "";
@@ -47,6 +48,11 @@ struct Fixture {
     FakeSaveFileDialog saveDialog;
     Services services;
 };
+
+// The program's chooser stored "Datei".
+bool Stored(Services& services) {
+    return ChooseObjectFile(services).outcome == ChooserResult::Outcome::Stored;
+}
 
 } // namespace
 
@@ -68,9 +74,9 @@ void TestChooser::asksWithFolderNameAndFilter() {
     Fixture f;
     f.saveDialog.answer.reset();
     ChooseObjectFile(f.services);
-    QCOMPARE(f.saveDialog.askedFolder, f.services.paths.DefaultFolder());
+    QCOMPARE(f.saveDialog.askedFolder, f.services.program.DefaultFolder());
     // The chooser proposes the title's name, not the program file's.
-    QCOMPARE(f.saveDialog.askedName, f.services.paths.DefaultFolder() + "/OrvelBS.dat");
+    QCOMPARE(f.saveDialog.askedName, f.services.program.DefaultFolder() + "/OrvelBS.dat");
     QCOMPARE(f.saveDialog.askedFilter, std::string("Daten für Orvel-BS (*.dat)"));
 
     f.settings.values["Datei"] = "/srv/wolke.dat";
@@ -84,7 +90,7 @@ void TestChooser::cancelStoresNothing() {
     f.settings.values["Datei"] = "/srv/alt.dat";
     f.fakeFiles.files = {"/srv/alt.dat"};
     f.saveDialog.answer.reset();
-    QVERIFY(!ChooseObjectFile(f.services));
+    QVERIFY(!Stored(f.services));
     QCOMPARE(f.settings.values["Datei"], std::string("/srv/alt.dat"));
     QVERIFY(f.messages.shown.empty());
     QVERIFY(f.fakeFiles.deleteCalls.empty());
@@ -93,7 +99,7 @@ void TestChooser::cancelStoresNothing() {
 void TestChooser::newFileIsStoredWithoutQuestion() {
     Fixture f;
     f.saveDialog.answer = "/srv/neu.dat";
-    QVERIFY(ChooseObjectFile(f.services));
+    QVERIFY(Stored(f.services));
     QCOMPARE(f.settings.values["Datei"], std::string("/srv/neu.dat"));
     QVERIFY(f.messages.shown.empty());
     QVERIFY(f.fakeFiles.deleteCalls.empty());
@@ -125,7 +131,7 @@ void TestChooser::existingFileAsks() {
     if (answer >= 0) f.messages.answers = {MsgButton(answer)};
     f.saveDialog.answer = path;
 
-    QCOMPARE(ChooseObjectFile(f.services), stored);
+    QCOMPARE(Stored(f.services), stored);
     QCOMPARE(f.messages.shown.size(), std::size_t(1));
     const auto& q = f.messages.shown.front();
     QCOMPARE(q.icon, MsgIcon::Question);
@@ -182,12 +188,12 @@ void TestChooser::realReadOnlyFileStays() {
     }
     QCOMPARE(::chmod(readOnly.c_str(), 0444), 0);
 
-    RealFileSystem files;
+    SystemFileSystem files;
     for (const auto& p : {readOnly, writable}) {
         Fixture f(&files);
         f.saveDialog.answer = p;
         f.messages.answers = {MsgButton::Yes};
-        QVERIFY(ChooseObjectFile(f.services));
+        QVERIFY(Stored(f.services));
         QCOMPARE(f.messages.shown.size(), std::size_t(1));
         QCOMPARE(f.settings.values["Datei"], p);
     }

@@ -119,7 +119,16 @@ void DialogLayout::everyCaptionFits() {
                                  .arg(need)
                                  .arg(room)
                                  .arg(w->font().pointSizeF())));
-        QVERIFY(w->font().pointSizeF() >= 6.0);
+        // The dialogs' 8 points where the caption fits; smaller only where the next half point
+        // up would cut it.
+        const double points = w->font().pointSizeF();
+        QVERIFY(points >= 6.0 && points <= 8.0);
+        if (points < 8.0) {
+            QFont larger = w->font();
+            larger.setPointSizeF(points + 0.5);
+            QVERIFY2(QFontMetrics(larger, w).horizontalAdvance(text) > room,
+                     qPrintable(QString("%1 at %2 pt would fit larger").arg(text).arg(points)));
+        }
     }
     QVERIFY(captions >= 2);
 }

@@ -1,18 +1,16 @@
-// The Qt forms agree with the layout table that both front ends read: every control of the
-// table is in the form with its kind, designed text, place (at 15 twips per pixel, the forms'
-// design resolution), behaviour and tab order, and the form holds no control the table lacks.
+// The Qt forms as they are built from the layout table that both front ends read: every
+// control of the table is in the form with its kind, designed text, place (at 15 twips per
+// pixel, the forms' design resolution), behaviour and tab order, and the form holds no other.
 #include "forms/FormLayout.h"
-#include "ui_frmOptionen.h"
-#include "ui_frmPWAbfrage.h"
-#include "ui_frmPWEingabe.h"
+#include "platform/TableForm.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 #include <algorithm>
-#include <functional>
 #include <vector>
 
 using namespace orvel;
@@ -28,8 +26,6 @@ QString Q(std::string_view s) {
 struct FormCase {
     const FormDef* def;
     int captionTwips; // a caption drawn inside the form pushes the table's controls down
-    std::vector<const char*> ownControls; // the Qt form's own, outside the table
-    std::function<void(QDialog*)> setup;
 };
 
 } // namespace
@@ -51,18 +47,15 @@ void FormTables::formsAgreeWithTheTable_data() {
 void FormTables::formsAgreeWithTheTable() {
     QFETCH(int, which);
     const FormCase cases[] = {
-        {&forms::frmOptionen, 0, {}, [](QDialog* d) { Ui::frmOptionen().setupUi(d); }},
-        {&forms::frmPWEingabe, 0, {}, [](QDialog* d) { Ui::frmPWEingabe().setupUi(d); }},
+        {&forms::frmOptionen, 0},
+        {&forms::frmPWEingabe, 0},
         // No window manager frames the unlock question: it draws its caption itself.
-        {&forms::frmPWAbfrage,
-         330,
-         {"lblTitel"},
-         [](QDialog* d) { Ui::frmPWAbfrage().setupUi(d); }},
+        {&forms::frmPWAbfrage, 330},
     };
     const FormCase& c = cases[which];
     const FormDef& def = *c.def;
     QDialog d;
-    c.setup(&d);
+    BuildFromTable(&d, def, c.captionTwips);
     auto px = [](int twips) { return twips / kTwipsPerDesignPixel; };
 
     QCOMPARE(d.objectName(), Q(def.name));
@@ -111,12 +104,12 @@ void FormTables::formsAgreeWithTheTable() {
         QCOMPARE(text, Q(ctl.text));
     }
 
-    // No control of the form is missing from the table.
+    // No control of the form is missing from the table; those shown on demand start hidden.
     for (QWidget* w : d.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         const std::string name = w->objectName().toStdString();
-        const bool own =
-            std::find(c.ownControls.begin(), c.ownControls.end(), name) != c.ownControls.end();
-        QVERIFY2(own || def.Find(name), name.c_str());
+        const ControlDef* ctl = def.Find(name);
+        QVERIFY2(ctl, name.c_str());
+        QCOMPARE(w->isHidden(), bool(ctl->style & kOnDemand));
     }
 
     // The focus goes round the focusable controls in the table's order.

@@ -38,10 +38,10 @@ struct Fixture {
     QTemporaryDir dir;
     std::string file = dir.filePath(QStringLiteral("wolke.dat")).toStdString();
     MemorySettings settings;
-    RealFileSystem files;
+    SystemFileSystem files;
     RecordingMessageBox messages;
     FakeSaveFileDialog saveDialog;
-    ProgramPaths paths{dir.path().toStdString(), "OrvelBS", ""};
+    ProgramPlace paths{dir.path().toStdString(), "OrvelBS", ""};
     Services services{settings, files, messages, saveDialog, NumberLocale{"."}, paths};
     ModSCR m;
 };

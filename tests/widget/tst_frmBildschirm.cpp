@@ -200,23 +200,34 @@ private slots:
         QVERIFY(f.w.lblRadius->alignment() & Qt::AlignLeft);
     }
 
-    // The extent's whole text shows, kept off the window's left edge, for two- and three-digit
-    // exponents alike (the font found may be wider than the one the box was made for); the
-    // box keeps its size where the text fits.
-    void extentShowsWhole_data() {
+    // Each status label's whole text shows, kept off the window's left edge: the extent with
+    // two- and three-digit exponents, the frame counter from seven digits on (the font found
+    // may be wider than the one the boxes were made for); a box keeps its size where its text
+    // fits.
+    void labelShowsWhole_data() {
+        QTest::addColumn<bool>("counter");
         QTest::addColumn<QString>("text");
         for (const char* t : {"0", "1.500E+11", "1,414E+308", "1.797E+308", "4,941E-324"})
-            QTest::newRow(t) << QString::fromLatin1(t);
+            QTest::newRow(t) << false << QString::fromLatin1(t);
+        for (const char* t : {"1", "999999", "1234567", "2147483647"})
+            QTest::newRow(t) << true << QString::fromLatin1(t);
     }
-    void extentShowsWhole() {
+    void labelShowsWhole() {
+        QFETCH(bool, counter);
         QFETCH(QString, text);
         Fixture f;
         f.w.resize(1024, 768);
         f.w.Clear();
-        f.w.SetLabels("1", text.toStdString());
-        QCOMPARE(f.w.lblRadius->text(), text);
-        const QRect box = f.w.lblRadius->geometry();
-        QVERIFY(box.width() >= int(std::lround(2655 * f.w.logicalDpiX() / 1440.0)));
+        if (counter)
+            f.w.SetLabels(text.toStdString(), "1.500E+11");
+        else
+            f.w.SetLabels("1", text.toStdString());
+        QLabel* l = counter ? f.w.lblNummer : f.w.lblRadius;
+        QCOMPARE(l->text(), text);
+        const QRect box = l->geometry();
+        QCOMPARE(box.topLeft(), QPoint(0, counter ? 0 : f.w.lblNummer->height()));
+        QVERIFY(box.width() >=
+                int(std::lround((counter ? 1815 : 2655) * f.w.logicalDpiX() / 1440.0)));
         QCOMPARE(box.height(), int(std::lround(615 * f.w.logicalDpiY() / 1440.0)));
         // The lit pixels of the caption as the window shows it, and the first free column.
         const QImage shown = f.w.grab(box).toImage();

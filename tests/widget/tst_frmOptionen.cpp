@@ -21,7 +21,7 @@ namespace {
 class NoFiles final : public FileSystem {
 public:
     bool FileExists(const std::string&) override { return false; }
-    bool DeleteFile(const std::string&) override { return false; }
+    bool RemoveFile(const std::string&) override { return false; }
 };
 
 using Store = std::map<std::string, std::string>;
@@ -47,7 +47,7 @@ struct Fixture {
     NoFiles files;
     RecordingMessageBox messages;
     FakeSaveFileDialog saveDialog;
-    ProgramPaths paths;
+    ProgramPlace paths;
     std::unique_ptr<Services> services;
     ModSCR m;
     std::unique_ptr<frmOptionen> dialog;
@@ -405,8 +405,8 @@ void TestFrmOptionen::dateiRunsTheChooser() {
 }
 
 // Whatever a damaged store holds, the dialog opens; a number key's text is shown as stored and
-// refused on OK with nothing written; a Boolean or angle that does not convert opens as
-// unchecked or 0 and OK then stores a clean value.
+// refused on OK with nothing written, and so is an angle's; a Boolean that does not convert
+// opens as unchecked and OK then stores a clean value.
 void TestFrmOptionen::badStoredTextsNeverHalfStore_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("text");
@@ -432,7 +432,7 @@ void TestFrmOptionen::badStoredTextsNeverHalfStore_data() {
         for (const char* t : texts) {
             const std::string tx = t;
             // -1 rad is shown in degrees and stored back in radians, to 15 digits.
-            const QString back = tx == "-1" ? "-1" : tx == "40000" ? "40000" : "0";
+            const QString back = tx == "-1" || tx == "40000" ? QString(t) : QString();
             QTest::newRow((std::string(key) + " = '" + tx + "'").c_str())
                 << QString(key) << QString(t) << back;
         }
@@ -445,6 +445,8 @@ void TestFrmOptionen::badStoredTextsNeverHalfStore() {
     Store preset = kDefaultsStored;
     preset[key.toStdString()] = text.toStdString();
     Fixture f(".", preset);
+    if ((key == "Theta" || key == "Phi") && storedOnOk.isEmpty()) // as stored: OK names it
+        QCOMPARE(f.shown(key == "Theta" ? "txtTheta" : "txtPhi"), text);
     f.click("cmdOK");
     if (storedOnOk.isEmpty()) {
         QCOMPARE(f.settings.values, preset);

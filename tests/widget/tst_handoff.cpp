@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -167,7 +168,7 @@ private slots:
     }
 
     // Whatever a peer sends, each line gets its answer, a line longer than any request drops
-    // it at once, and the owner serves only a handful of peers.
+    // it at once, and the owner serves only a handful of peers, of which idle ones give way.
     void hostilePeers() {
         auto server = MakeServer();
         bool closed = false;
@@ -190,6 +191,8 @@ private slots:
         QVERIFY(closed);
         ::close(flood);
 
+        // Connections that hand no window give way: beyond the limit the longest idle one is
+        // dropped for the new one, so that a flood of them never keeps out a real copy.
         std::vector<int> idle;
         for (std::size_t i = 0; i < HandoffServer::kMaxPeers + 4; ++i) {
             idle.push_back(Connect());
@@ -198,16 +201,36 @@ private slots:
         }
         QVERIFY(QTest::qWaitFor([&] { return server->PeerCount() == HandoffServer::kMaxPeers; },
                                 kHangBoundMs));
-        // The last ones are told why and closed; the owner still serves the others.
-        const std::string refused = Answer(idle.back(), closed);
+        QCOMPARE(Answer(idle.front(), closed), std::string());
+        QVERIFY(closed);
+        HandoffClient real;
+        HandoffClient::Result r{};
+        std::string why;
+        QVERIFY(Serve([&] { r = real.Hand(path_, ":42", 0x99, why); }));
+        QVERIFY2(r == HandoffClient::Result::Handed, why.c_str());
+        QVERIFY(server->PeerCount() <= HandoffServer::kMaxPeers);
+        // The rest go once they have been idle for the limit; the real copy stays.
+        QVERIFY(QTest::qWaitFor([&] { return server->PeerCount() == 1; },
+                                HandoffServer::kIdleLimitMs + kHangBoundMs));
+        for (int fd : idle) ::close(fd);
+
+        // Where every place holds a window, a new connection is told why and closed.
+        std::vector<std::unique_ptr<HandoffClient>> copies;
+        for (std::size_t i = 1; i < HandoffServer::kMaxPeers; ++i) {
+            copies.push_back(std::make_unique<HandoffClient>());
+            QVERIFY(Serve([&] { r = copies.back()->Hand(path_, ":42", 0x100 + i, why); }));
+            QCOMPARE(r, HandoffClient::Result::Handed);
+        }
+        const int late = Connect();
+        QVERIFY(late >= 0);
+        const std::string refused = Answer(late, closed);
         QVERIFY2(refused.rfind("ERR ", 0) == 0, refused.c_str());
         QVERIFY(closed);
+        ::close(late);
         QCOMPARE(server->PeerCount(), HandoffServer::kMaxPeers);
-        Send(idle.front(), "RELEASE\n");
-        QCOMPARE(Answer(idle.front(), closed), std::string("RELEASED\n"));
-        for (int fd : idle) ::close(fd);
+        copies.clear();
+        real.Release();
         QVERIFY(QTest::qWaitFor([&] { return server->PeerCount() == 0; }, kHangBoundMs));
-        QVERIFY(taken_.empty());
     }
 
     void refusals() {

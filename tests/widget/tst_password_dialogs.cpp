@@ -1,10 +1,10 @@
 #include "dialogs/frmPWAbfrage.h"
 #include "dialogs/frmPWEingabe.h"
-#include "platform/FileSystem.h"
-#include "platform/MessageBox.h"
-#include "platform/SaveDialog.h"
-#include "platform/Services.h"
+#include "forms/FormLayout.h"
+#include "platform/QtMessageBox.h"
+#include "platform/QtSaveFileDialog.h"
 #include "run/PasswordHash.h"
+#include "run/Services.h"
 #include "saver/frmBildschirm.h"
 
 #include "FakeSaveFileDialog.h"
@@ -21,6 +21,7 @@
 #include <QtTest>
 #include <cmath>
 #include <functional>
+#include <string>
 
 using namespace orvel;
 
@@ -28,10 +29,10 @@ namespace {
 
 struct Env {
     MemorySettings settings;
-    RealFileSystem files;
+    SystemFileSystem files;
     RecordingMessageBox messages;
     FakeSaveFileDialog saveDialog;
-    Services services{settings, files, messages, saveDialog, NumberLocale{"."}, ProgramPaths{}};
+    Services services{settings, files, messages, saveDialog, NumberLocale{"."}, ProgramPlace{}};
     ModSCR m;
 };
 
@@ -52,26 +53,33 @@ QStringList TabOrder(QWidget* first) {
     return names;
 }
 
-struct TwipRect {
+// The dialog laid out from its layout table at the screen's resolution: every control of the
+// table topTwips further down (below a caption the dialog draws itself), and the dialog's own
+// controls outside the table where given.
+struct OwnControl {
     const char* name;
     int left, top, width, height;
 };
-
-void CheckTwipGeometry(QDialog& d, std::initializer_list<TwipRect> controls, int clientW,
-                       int clientH) {
+void CheckTwipGeometry(QDialog& d, const FormDef& def, int topTwips = 0,
+                       std::initializer_list<OwnControl> own = {}) {
     auto px = [](int twips, int dpi) {
         return static_cast<int>(std::lround(twips * dpi / 1440.0));
     };
     const int dx = d.logicalDpiX(), dy = d.logicalDpiY();
-    for (const TwipRect& c : controls) {
-        const QRect g = Child<QWidget>(d, c.name)->geometry();
-        QCOMPARE(g, QRect(px(c.left, dx), px(c.top, dy), px(c.width, dx), px(c.height, dy)));
+    auto check = [&](const std::string& name, int left, int top, int width, int height) {
+        const QRect g = Child<QWidget>(d, name.c_str())->geometry();
+        QCOMPARE(g, QRect(px(left, dx), px(top, dy), px(width, dx), px(height, dy)));
+    };
+    for (const ControlDef& c : def.controls) {
+        if (c.style & kOnDemand) continue; // placed when it has something to say
+        check(std::string(c.name), c.rect.left, c.rect.top + topTwips, c.rect.width, c.rect.height);
     }
-    const QSize client(px(clientW, dx), px(clientH, dy));
+    for (const OwnControl& c : own) check(c.name, c.left, c.top, c.width, c.height);
+    const QSize client(px(def.width, dx), px(def.height + topTwips, dy));
     QCOMPARE(d.size(), client);
     QCOMPARE(d.minimumSize(), client); // fixed: the frame offers no resizing
     QCOMPARE(d.maximumSize(), client);
-    QCOMPARE(d.pos(), QPoint(px(2760, dx), px(3750, dy)));
+    QCOMPARE(d.pos(), QPoint(px(def.left, dx), px(def.top, dy)));
 }
 
 void CheckFrame(QDialog& d, const char* caption) {
@@ -141,14 +149,7 @@ void PasswordDialogs::setPasswordLooksAsLaidOut() {
     frmPWEingabe d(e.services);
     CheckFrame(d, "Passwort-Eingabe");
     QCOMPARE(d.windowFlags() & Qt::WindowType_Mask, Qt::Tool); // no task-bar entry
-    CheckTwipGeometry(d,
-                      {{"lblNeu", 120, 180, 1215, 255},
-                       {"txtNeu", 1440, 120, 2415, 375},
-                       {"lblBestätigung", 120, 660, 975, 255},
-                       {"txtBestätigung", 1440, 600, 2415, 375},
-                       {"cmdOK", 3960, 120, 1215, 375},
-                       {"cmdAbbrechen", 3960, 600, 1215, 375}},
-                      5250, 1050);
+    CheckTwipGeometry(d, forms::frmPWEingabe);
     QCOMPARE(Child<QLabel>(d, "lblNeu")->text(), QString::fromUtf8("Neues Passwort:"));
     QCOMPARE(Child<QLabel>(d, "lblBestätigung")->text(), QString::fromUtf8("Bestätigung:"));
     QCOMPARE(Child<QPushButton>(d, "cmdAbbrechen")->text(), QStringLiteral("Abbrechen"));
@@ -161,7 +162,7 @@ void PasswordDialogs::setPasswordLooksAsLaidOut() {
 
 void PasswordDialogs::setPasswordStoresAHashOfAgreeingEntries() {
     Env e;
-    e.settings.values["Passwort"] = ScramblePassword("alt");
+    e.settings.values["Passwort"] = HashPassword("alt");
     frmPWEingabe d(e.services);
     auto* neu = Child<QLineEdit>(d, "txtNeu");
     auto* best = Child<QLineEdit>(d, "txtBestätigung");
@@ -181,7 +182,7 @@ void PasswordDialogs::setPasswordStoresAHashOfAgreeingEntries() {
 
 void PasswordDialogs::setPasswordBothEmptyRemovesProtection() {
     Env e;
-    e.settings.values["Passwort"] = ScramblePassword("alt");
+    e.settings.values["Passwort"] = HashPassword("alt");
     frmPWEingabe d(e.services);
     const int result = ExecWith(d, [&] { Child<QPushButton>(d, "cmdOK")->click(); });
     QCOMPARE(result, int(QDialog::Accepted));
@@ -207,7 +208,7 @@ void PasswordDialogs::setPasswordMismatch() {
     QFETCH(QString, neu);
     QFETCH(QString, best);
     Env e;
-    const std::string before = ScramblePassword("alt");
+    const std::string before = HashPassword("alt");
     e.settings.values["Passwort"] = before;
     frmPWEingabe d(e.services);
     auto* txtNeu = Child<QLineEdit>(d, "txtNeu");
@@ -299,11 +300,7 @@ void PasswordDialogs::unlockLooksAsLaidOut() {
     CheckFrame(d, "Passwort-Abfrage");
     QVERIFY(d.windowFlags() & Qt::X11BypassWindowManagerHint); // above the unmanaged saver
     // The caption heads the dialog (no title bar shows it), the controls below it.
-    CheckTwipGeometry(d,
-                      {{"lblTitel", 0, 0, 2610, 330},
-                       {"cmdOK", 720, 930, 1215, 375},
-                       {"txtPasswort", 120, 450, 2415, 375}},
-                      2610, 1380);
+    CheckTwipGeometry(d, forms::frmPWAbfrage, 330, {{"lblTitel", 0, 0, 2610, 330}});
     QCOMPARE(Child<QLabel>(d, "lblTitel")->text(), QStringLiteral("Passwort-Abfrage"));
     QVERIFY(Child<QPushButton>(d, "cmdOK")->isDefault());
     CheckMasked(Child<QLineEdit>(d, "txtPasswort"));
@@ -332,8 +329,7 @@ void PasswordDialogs::unlockRightAndWrongPassword() {
     QFETCH(bool, unlocks);
     QFETCH(bool, olderForm);
     Env e;
-    const std::string before =
-        olderForm ? *LegacyScrambledForm("Kühl-9") : ScramblePassword("Kühl-9");
+    const std::string before = olderForm ? *LegacyScrambledForm("Kühl-9") : HashPassword("Kühl-9");
     e.settings.values["Passwort"] = before;
     e.m.Running = true;
     QWidget owner;
@@ -359,7 +355,7 @@ void PasswordDialogs::unlockRightAndWrongPassword() {
 
 void PasswordDialogs::unlockEscapeDoesNothing() {
     Env e;
-    e.settings.values["Passwort"] = ScramblePassword("x");
+    e.settings.values["Passwort"] = HashPassword("x");
     e.m.Running = true;
     QWidget owner;
     frmPWAbfrage d(e.m, e.services, &owner);
@@ -393,7 +389,7 @@ void PasswordDialogs::unlockTypedAtOnce() {
     QFETCH(bool, unlocks);
     QFETCH(QString, inBox);
     Env e;
-    e.settings.values["Passwort"] = ScramblePassword("geheim");
+    e.settings.values["Passwort"] = HashPassword("geheim");
     e.m.Running = true;
     QWidget owner;
     frmPWAbfrage d(e.m, e.services, &owner);
@@ -418,10 +414,11 @@ void PasswordDialogs::unlockTypedAtOnce() {
 
 void PasswordDialogs::unlockKeepsTextUntilTheCloseBoxDiscardsIt() {
     Env e;
-    e.settings.values["Passwort"] = ScramblePassword("richtig");
+    e.settings.values["Passwort"] = HashPassword("richtig");
     e.m.Running = true;
     QWidget owner;
-    UnlockPrompt prompt(e.m, e.services, &owner);
+    UnlockGate gate(e.settings);
+    UnlockPrompt prompt(e.m, e.services, &owner, gate);
     QString seen;
     auto answer = [&](const char* text, bool closeBox) {
         QTimer::singleShot(0, &owner, [&, text, closeBox] {
@@ -454,10 +451,11 @@ void PasswordDialogs::unlockKeepsTextUntilTheCloseBoxDiscardsIt() {
 void PasswordDialogs::unlockEndsOnASignalsClose() {
     // A stop by signal closes every modal widget in turn; the loop must end.
     Env e;
-    e.settings.values["Passwort"] = ScramblePassword("x");
+    e.settings.values["Passwort"] = HashPassword("x");
     e.m.Running = true;
     QWidget owner;
-    UnlockPrompt prompt(e.m, e.services, &owner);
+    UnlockGate gate(e.settings);
+    UnlockPrompt prompt(e.m, e.services, &owner, gate);
     int closes = 0;
     QTimer::singleShot(0, &owner, [&] {
         while (QWidget* modal = QApplication::activeModalWidget()) {
@@ -546,16 +544,23 @@ void PasswordDialogs::unlockSaysWhenNoPasswordCanMatch() {
     QVERIFY(notice->heightForWidth(notice->width()) <= notice->height());
     QCOMPARE(focus, Child<QWidget>(d, "cmdOK"));
 
-    e.settings.values["Passwort"] = ScramblePassword("x"); // set anew: nothing to say
+    e.settings.values["Passwort"] = HashPassword("x"); // set anew: nothing to say
     ExecWith(d, [] {});
     QVERIFY(!notice->isVisibleTo(&d));
     QCOMPARE(d.height(), int(std::lround(1380 * d.logicalDpiY() / 1440.0)));
+
+    // A run whose start replaced the older, readable form by that hash advises a new password.
+    e.m.OlderPasswordReplaced = true;
+    ExecWith(d, [] {});
+    QVERIFY(notice->isVisibleTo(&d));
+    QCOMPARE(notice->text().toStdString(), kOlderFormReplacedNotice);
 }
 
 // A protected saver window with its unlock prompt, wired as the set of screens wires them.
 struct ProtectedSaver {
-    explicit ProtectedSaver(Env& e) : window(e.m, e.services), prompt(e.m, e.services, &window) {
-        e.settings.values["Passwort"] = ScramblePassword("richtig");
+    explicit ProtectedSaver(Env& e)
+        : gate(e.settings), window(e.m, e.services), prompt(e.m, e.services, &window, gate) {
+        e.settings.values["Passwort"] = HashPassword("richtig");
         e.m.Running = true;
         window.showUnlockDialog = [this] {
             ++asked;
@@ -567,6 +572,7 @@ struct ProtectedSaver {
         };
         window.show();
     }
+    UnlockGate gate;
     frmBildschirm window;
     UnlockPrompt prompt;
     int asked = 0;

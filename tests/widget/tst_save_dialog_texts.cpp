@@ -1,6 +1,6 @@
 #include "forms/ObjectFileChoice.h"
-#include "platform/SaveDialog.h"
-#include "platform/Services.h"
+#include "platform/Locale.h"
+#include "platform/QtSaveFileDialog.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

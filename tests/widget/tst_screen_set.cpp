@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -73,11 +74,37 @@ private slots:
         QVERIFY(f.messages.shown.empty());
     }
 
+    // Wrong passwords count once per run, whichever screen's question they went into: the
+    // second one, typed on the other screen, is held back twice as long as the first.
+    void wrongPasswordsOnTwoScreensShareOneDelay() {
+        Fixture f;
+        f.settings.values["Passwort"] = HashPassword("richtig");
+        QElapsedTimer held;
+        qint64 heldFor[2] = {0, 0};
+        for (int i = 0; i < 2; ++i) {
+            frmBildschirm* w = f.set.Windows()[static_cast<std::size_t>(i)];
+            QTimer::singleShot(0, w, [&held] {
+                auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                QVERIFY(d);
+                d->findChild<QLineEdit*>(QStringLiteral("txtPasswort"))->setText("falsch");
+                held.start();
+                d->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+            });
+            QTest::keyClick(w, Qt::Key_A); // returns when the question has gone
+            heldFor[i] = held.elapsed();
+        }
+        QVERIFY(f.m.Running);
+        // At least the delays after the first and the second wrong password of the run.
+        QVERIFY2(heldFor[1] >= UnlockGate::DelayAfter(2).count(),
+                 qPrintable(QString::number(heldFor[1])));
+        QCOMPARE(f.set.Gate().WrongPasswords(), 2);
+    }
+
     void screenGoesWhileItsUnlockDialogIsOpen() {
         // The unlock dialog opens over the window that got the key; its screen goes away while
         // the dialog waits, and the right password still ends the run.
         Fixture f;
-        f.settings.values["Passwort"] = ScramblePassword("richtig");
+        f.settings.values["Passwort"] = HashPassword("richtig");
         frmBildschirm* second = f.set.Windows()[1];
         QScreen* secondScreen = QGuiApplication::screens()[1];
         f.set.SetLabels("41", "0.000E+00");

@@ -1,6 +1,8 @@
-# OrvelBS.scr under Wine with object files it must not use or cannot write: a folder in the
-# file's place, more than 32767 records, a folder that cannot be written. Each gives a German
-# message; nothing is written or half-written, and the program ends with status 1.
+# OrvelBS.scr under Wine with object files it must not use or cannot write: a file held by
+# another program, more than 32767 records, a folder that comes into the file's place while the
+# saver runs. Each gives a German message; nothing is written or half-written, and the program
+# ends with status 1. (Files that could never be saved are refused before the run:
+# win_save_target.sh.)
 # Usage: bash win_bad_files.sh PATH_TO_OrvelBS.scr PATH_TO_win_helper.exe
 source "${ORVEL_WIN_LIB:-$(dirname "$0")/winlib.sh}"
 win_init "$1" "$2"
@@ -17,13 +19,15 @@ expect_message() {
     [ "$E2E_STATUS" -eq 1 ] || e2e_fail "$what: exit status $E2E_STATUS"
 }
 
-# A folder where the object file should be: no file to read, so a new cloud runs, and its
-# save is refused with a message; the folder stays as it was.
-mkdir "$WIN_DIR/OrvelBS.dat"
+# The file's place taken by a folder while the saver runs (the check before the run found it
+# free): the save at the end fails and says so, and the folder stays as it was.
 win_start /s
-win_wait_saver >/dev/null || e2e_fail "no frame with a folder as the object file"
+id=$(win_wait_saver) || e2e_fail "no frame before the file's place was taken"
+read -r w _ <<<"$(e2e_window_size "$id")"
+[ "$w" -eq 1024 ] || e2e_fail "not the saver's window but one $w pixels wide"
+mkdir "$WIN_DIR/OrvelBS.dat"
 xdotool key a
-expect_message "a folder as the object file" "OrvelBS\.dat"
+expect_message "a folder as the object file" "konnten nicht.*OrvelBS\.dat"
 [ -d "$WIN_DIR/OrvelBS.dat" ] && [ -z "$(ls -A "$WIN_DIR/OrvelBS.dat")" ] ||
     e2e_fail "the folder in the file's place was changed"
 rmdir "$WIN_DIR/OrvelBS.dat"
@@ -58,16 +62,6 @@ expect_message "32768 records" "32767"
 cmp -s "$WIN_DIR/OrvelBS.dat" "$E2E_DIR/big.dat" || e2e_fail "the oversized file was changed"
 rm "$WIN_DIR/OrvelBS.dat"
 
-# A folder that cannot be made (below a plain file): the run draws, the save fails with a
-# message that names the file, and nothing is left behind.
-: >"$E2E_DIR/plain"
-win_set_settings "Datei=$(win_path "$E2E_DIR/plain/wolke.dat")" "Anzahl=5"
-win_start /s
-saver=$E2E_PID
-win_wait_saver >/dev/null || e2e_fail "no frame before the failing save"
-xdotool key a
-expect_message "a folder that cannot be written" "wolke\.dat"
-[ ! -s "$E2E_DIR/plain" ] || e2e_fail "something was written into the plain file"
-[ -z "$(find "$WIN_DIR" "$E2E_DIR" -name '*.tmp' -o -name 'wolke*' 2>/dev/null)" ] ||
-    e2e_fail "a half-written file was left: $(find "$WIN_DIR" "$E2E_DIR" -name 'wolke*' -o -name '*.tmp')"
+[ -z "$(find "$WIN_DIR" "$E2E_DIR" -name '*.tmp' 2>/dev/null)" ] ||
+    e2e_fail "a half-written file was left: $(find "$WIN_DIR" "$E2E_DIR" -name '*.tmp')"
 echo "win_bad_files: ok"

@@ -53,6 +53,17 @@ cloud_and_labels() {
 }
 e2e_wait_until 30 cloud_and_labels ||
     e2e_fail "no cloud of 50 and labels in the top-left corner ($lit and $labels lit pixels)"
+# The counter's digits are 24-point digits, not a small size spread out (a bitmap face scaled
+# to 24 points draws its small glyphs at wide steps): they stand at least 18 pixels tall.
+tall=$(python3 - "$E2E_DIR/saver.png" <<'PY'
+import subprocess, sys
+data = subprocess.run(["convert", sys.argv[1], "-crop", "121x41+0+0", "+repage", "-alpha", "off",
+                       "-depth", "8", "rgb:-"], capture_output=True).stdout
+rows = [r for r in range(41) if any(data[(r * 121 + x) * 3] > 128 for x in range(121))]
+print(rows[-1] - rows[0] + 1 if rows else 0)
+PY
+)
+[ "$tall" -ge 18 ] || e2e_fail "the counter's digits stand $tall pixels tall, not 24 points"
 edge=$(win_lit_pixels "$E2E_DIR/saver.png" 0 0 4 82)
 [ "$edge" -eq 0 ] || e2e_fail "the labels' text touches the screen's left edge ($edge lit pixels)"
 read -r w h <<<"$(e2e_window_size "$(xdotool search --onlyvisible --name '^OrvelBS$' | head -n 1)")"

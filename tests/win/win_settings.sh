@@ -64,6 +64,13 @@ win_set_settings "Anzahl=7" "Masse=5E+25" "Zeit=1" "Passwort=$old"
 win_start /s
 saver=$E2E_PID
 win_wait_saver >/dev/null || e2e_fail "no frame with a password set"
+# Anyone who can read the settings can undo the older form: it is a hash from this start on,
+# before any unlock.
+stored=$(win_setting Passwort)
+case "$stored" in
+"REG_SZ \$argon2id\$"*) ;;
+*) e2e_fail "the start left the scrambled form: $stored" ;;
+esac
 e2e_gone_question() { ! xdotool search --onlyvisible --name '^Passwort-Abfrage$' >/dev/null 2>&1; }
 # answer TEXT: the unlock question comes up for a real movement (after a wrong password the
 # keyboard under Wine is with no window of the saver's); TEXT, in place of the text that the
@@ -97,16 +104,12 @@ e2e_wait_until 20 e2e_gone_question || e2e_fail "the close box left the question
 kill -0 "$saver" 2>/dev/null || e2e_fail "the close box ended the run"
 answer "sonne-42"
 e2e_still_running "$saver" 1.5 || e2e_fail "a wrong password ended the run"
-[ "$(win_setting Passwort)" = "REG_SZ $old" ] || e2e_fail "a wrong password changed Passwort"
+[ "$(win_setting Passwort)" = "$stored" ] || e2e_fail "a wrong password changed Passwort"
 answer "Sonne-42"
 e2e_wait_exit "$saver" 30
 [ "$E2E_STATUS" -eq 0 ] || e2e_fail "exit status $E2E_STATUS after the right password"
 win_check_records "$wolke" 7 || e2e_fail "the unlocked run did not save"
-stored=$(win_setting Passwort)
-case "$stored" in
-"REG_SZ \$argon2id\$"*) ;;
-*) e2e_fail "the scrambled form was not replaced by a hash: $stored" ;;
-esac
+[ "$(win_setting Passwort)" = "$stored" ] || e2e_fail "the unlock rewrote the hash"
 
 # The hash now in force: the old form's password still unlocks, through the hash.
 win_start /s
@@ -117,13 +120,39 @@ e2e_wait_exit "$saver" 30
 [ "$E2E_STATUS" -eq 0 ] || e2e_fail "the hash does not unlock with the password"
 [ "$(win_setting Passwort)" = "$stored" ] || e2e_fail "an unlock by the hash rewrote it"
 
-# A value that is no text keeps the saver locked: a key asks for the password.
-win_set_settings "Passwort:binary=00ff"
-win_start /s
-saver=$E2E_PID
-win_wait_saver >/dev/null || e2e_fail "no frame with a binary Passwort"
-xdotool key x
-e2e_wait_window "Passwort-Abfrage" 20 >/dev/null || e2e_fail "a binary Passwort left the saver open"
+# A value that is no text keeps the saver locked: a key asks for the password, and the
+# question says that the stored one is damaged. So does a number, whose digits undone as the
+# older form would give a password anyone can compute (5: "î"), and a text of NULs alone,
+# which is no empty text.
+for bad in "Passwort:binary=00ff" "Passwort:dword=5" "Passwort:sz-bytes=00000000"; do
+    win_set_settings "$bad"
+    win_start /s
+    saver=$E2E_PID
+    win_wait_saver >/dev/null || e2e_fail "$bad: no frame"
+    xdotool key x
+    e2e_wait_window "Passwort-Abfrage" 20 >/dev/null || e2e_fail "$bad left the saver open"
+    win_helper boxtext Passwort-Abfrage | grep -q "beschädigt" ||
+        e2e_fail "$bad: the question does not say that the password is damaged"
+    xdotool key Return
+    e2e_still_running "$saver" 1.5 || e2e_fail "$bad: an empty answer unlocked it"
+    win_helper endsession OrvelBS.frmBildschirm >/dev/null # a log-off ends it
+    e2e_wait_exit "$saver" 30
+done
+
+# Switched from German to English: "Einstellungen" shows the stored "0,5" as it is, and OK
+# names its box instead of storing a 0.
+win_set_settings "Passwort=" "Theta=0,5"
+LC_ALL=C.UTF-8 win_start /c
+dialog=$(e2e_wait_window Einstellungen 30) || e2e_fail "no settings dialog"
+xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || xdotool windowfocus --sync "$dialog"
 xdotool key Return
-e2e_still_running "$saver" 1.5 || e2e_fail "an empty answer unlocked a binary Passwort"
+box=$(win_wait_box 30) || e2e_fail "OK with a German Theta under English said nothing"
+grep -q 'Theta' <<<"$box" || e2e_fail "OK's message does not name Theta: $box"
+win_close_box
+no_box() { ! win_helper boxtext >/dev/null; }
+e2e_wait_until 30 no_box || e2e_fail "the message box stays"
+kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the dialog closed after the refusal"
+win_helper close '#32770' >/dev/null || e2e_fail "no dialog to close"
+e2e_wait_exit "$E2E_PID" 30
+[ "$(win_setting Theta)" = "REG_SZ 0,5" ] || e2e_fail "Theta was rewritten: $(win_setting Theta)"
 echo "win_settings: ok"

@@ -1,6 +1,7 @@
 # OrvelBS.scr /s under Wine on two monitors, the second right of the first and then left of
 # it (at negative coordinates): a window on each, the same cloud and the labels on both, and
-# a key ends the run and saves. Xorg with the dummy driver gives the two RandR outputs that
+# a key ends the run and saves; a monitor turned off during a run loses its window, and turned
+# on again gets one. Xorg with the dummy driver gives the two RandR outputs that
 # Wine reports as monitors; it needs root (without, the test is skipped, status 77).
 # Usage: bash win_two_monitors.sh PATH_TO_OrvelBS.scr PATH_TO_win_helper.exe
 source "${ORVEL_WIN_LIB:-$(dirname "$0")/winlib.sh}"
@@ -96,4 +97,33 @@ for side in right-of left-of; do
     [ "$E2E_STATUS" -eq 0 ] || e2e_fail "$side: exit status $E2E_STATUS"
     win_check_records "$obj" 100 || e2e_fail "$side: the run was not saved"
 done
+
+# Monitors that change during a run: the second goes (its window goes with it) and comes back
+# (it gets a window again, exactly on it), and the run goes on throughout.
+start_xorg right-of
+want=$'0 0 1024 768\n1024 0 2048 768'
+e2e_wait_until 30 monitors_are || e2e_fail "change: Wine reports the monitors '$monitors'"
+rm -f "$obj"
+win_start /s
+saver=$E2E_PID
+e2e_wait_until 30 two_savers || e2e_fail "change: not one saver window per monitor"
+saver_areas() { # the saver's windows as X sees them, "X Y W H" a line each, sorted
+    local id
+    for id in $(xdotool search --onlyvisible --name '^OrvelBS$' 2>/dev/null); do
+        e2e_window_area "$id"
+    done | sort -n
+}
+areas_are() { [ "$(saver_areas)" = "$1" ]; }
+xrandr --output DUMMY1 --off || e2e_fail "xrandr could not turn DUMMY1 off"
+e2e_wait_until 30 areas_are "0 0 1024 768" ||
+    e2e_fail "DUMMY1 off: the saver's windows are '$(saver_areas)', Wine's monitors '$(win_helper monitors)'"
+kill -0 "$saver" 2>/dev/null || e2e_fail "the run ended when a monitor went"
+xrandr --output DUMMY1 --mode 1024x768 --right-of DUMMY0 || e2e_fail "xrandr: DUMMY1 not back"
+e2e_wait_until 30 areas_are $'0 0 1024 768\n1024 0 1024 768' ||
+    e2e_fail "DUMMY1 back: the saver's windows are '$(saver_areas)', Wine's monitors '$(win_helper monitors)'"
+e2e_wait_until 30 both_drawn || e2e_fail "DUMMY1 back: not both monitors show the cloud and labels"
+xdotool key a
+e2e_wait_exit "$saver" 30
+[ "$E2E_STATUS" -eq 0 ] || e2e_fail "change: exit status $E2E_STATUS"
+win_check_records "$obj" 100 || e2e_fail "change: the run was not saved"
 echo "win_two_monitors: ok"

@@ -25,9 +25,9 @@ win_prefix() {
         e2e_fail "no Wine prefix at $1"
     [ -z "${WINEPREFIX:-}" ] || [ ! -d "$WINEPREFIX" ] || wineserver -k 2>/dev/null
     export WINEPREFIX=$1
-    # Its server stays until the test ends it, and the system processes start now, with no
-    # output of the test's held open by them.
-    wineserver -p </dev/null >/dev/null 2>&1
+    win_install_fonts
+    # The server and the system processes start now, with no output of the test's held open
+    # by them. (Not for good: "wineserver -w" waits for a program and what it started.)
     wine wineboot </dev/null >/dev/null 2>&1
 }
 
@@ -44,6 +44,20 @@ win_init() {
     cp "$program" "$WIN_DIR/OrvelBS.scr"
     WIN_HELPER="$E2E_DIR/win_helper.exe"
     cp "$helper" "$WIN_HELPER"
+}
+
+# win_install_fonts: the fonts of Windows as far as Debian has them (fonts-wine: MS Sans Serif,
+# Tahoma, Symbol, ...) in the prefix's Fonts folder, where a Windows user has them. Wine 8
+# as Debian ships it does not find them in its own data folder, and the dialogs would come out
+# in DejaVu Sans. Linked, not copied; a missing package leaves the prefix as it is.
+win_install_fonts() {
+    local dir=/usr/share/wine/fonts font
+    [ -d "$dir" ] || return 0
+    mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+    for font in "$dir"/*; do
+        [ -e "$WINEPREFIX/drive_c/windows/Fonts/${font##*/}" ] ||
+            ln -sf "$font" "$WINEPREFIX/drive_c/windows/Fonts/${font##*/}"
+    done
 }
 
 # win_path UNIX_PATH: the same file as Wine's Windows programs name it (drive Z: is /).
@@ -64,6 +78,8 @@ for p in pairs:
     name, value = p.split("=", 1)
     if name.endswith(":dword"):
         lines.append('"%s"=dword:%08x' % (name[:-6], int(value)))
+    elif name.endswith(":sz-bytes"):
+        lines.append('"%s"=hex(1):%s' % (name[:-9], ",".join(value[i:i + 2] for i in range(0, len(value), 2))))
     elif name.endswith(":binary"):
         lines.append('"%s"=hex:%s' % (name[:-7], ",".join(value[i:i + 2] for i in range(0, len(value), 2))))
     else:

@@ -1,19 +1,16 @@
 #include "forms/ObjectFileChoice.h"
 
+#include "os/Paths.h"
+
 namespace orvel {
 
 std::string WithDataExtension(const std::string& path) {
-#ifdef _WIN32
-    const auto slash = path.find_last_of("/\\");
-#else
-    const auto slash = path.find_last_of('/');
-#endif
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string name = os::FileNameOf(path);
     if (name.empty() || name.find('.') != std::string::npos) return path;
     return path + ".dat";
 }
 
-ChooserResult ChooseObjectFile(FormServices& services, const std::string& folder,
+ChooserResult ChooseObjectFile(Services& services, const std::string& folder,
                                const std::string& proposedDefault) {
     using Outcome = ChooserResult::Outcome;
     ChooserResult r;
@@ -32,11 +29,18 @@ ChooserResult ChooseObjectFile(FormServices& services, const std::string& folder
             return r;
         }
         // A file that cannot be deleted stays; its path is stored all the same.
-        if (answer == MsgButton::Yes) r.deleted = services.files.DeleteFile(r.path);
+        if (answer == MsgButton::Yes) r.deleted = services.files.RemoveFile(r.path);
     }
     r.outcome =
         WriteSetting(services.settings, keys::Datei, r.path) ? Outcome::Stored : Outcome::NotStored;
     return r;
+}
+
+ChooserResult ChooseObjectFile(Services& services) {
+    const ProgramPlace& place = services.program;
+    const std::string folder = place.DefaultFolder();
+    if (folder == place.dataFolder) os::MakeFolders(folder);
+    return ChooseObjectFile(services, folder, place.ChooserDefaultDataFile());
 }
 
 } // namespace orvel

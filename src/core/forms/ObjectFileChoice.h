@@ -1,7 +1,7 @@
 #pragma once
 // What the object-file chooser decides: the save dialog's question, what an existing file
 // makes it ask, and what it stores and deletes.
-#include "forms/FormServices.h"
+#include "run/Services.h"
 
 #include <string>
 
@@ -29,7 +29,11 @@ struct ChooserResult {
 // Asks for the object file in folder, proposing the stored "Datei" (or proposedDefault), and
 // stores the choice under "Datei" at once. An existing file is deleted when the user answers
 // Yes (a read-only one stays, its path is stored all the same); No keeps it.
-ChooserResult ChooseObjectFile(FormServices& services, const std::string& folder,
+ChooserResult ChooseObjectFile(Services& services, const std::string& folder,
                                const std::string& proposedDefault);
+
+// "Ein/Ausgabe-Datei": the chooser in the program's default folder (made first when that is
+// the data folder, so that the dialog opens there), proposing the program title's file there.
+ChooserResult ChooseObjectFile(Services& services);
 
 } // namespace orvel

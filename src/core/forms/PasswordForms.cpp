@@ -19,7 +19,7 @@ bool StoreNewPassword(SettingsStore& store, MessageBoxService& messages, std::st
     }
     bool stored = false;
     try {
-        stored = WriteSetting(store, keys::Passwort, ScramblePassword(neu));
+        stored = WriteSetting(store, keys::Passwort, HashPassword(neu));
     } catch (const std::runtime_error&) {
         stored = false;
     }
@@ -27,9 +27,10 @@ bool StoreNewPassword(SettingsStore& store, MessageBoxService& messages, std::st
     return stored;
 }
 
-std::string StoredPasswordNotice(const std::string& stored) {
+std::string StoredPasswordNotice(const std::string& stored, bool olderFormReplaced) {
     // A text in the older scrambled form is matched as such.
     if (stored.empty() || IsLegacyScramble(stored)) return {};
+    if (olderFormReplaced && StoredHashProblem(stored).empty()) return kOlderFormReplacedNotice;
     const std::string problem = StoredHashProblem(stored);
     if (problem.empty()) return {};
     if (problem.find("verlangt") == std::string::npos)
@@ -68,15 +69,15 @@ void UnlockGate::JoinFinishedChecks() {
     }
 }
 
-std::string UnlockGate::Notice() const {
-    return StoredPasswordNotice(ReadSetting(store_, keys::Passwort, std::string()));
+std::string UnlockGate::Notice(bool olderFormReplaced) const {
+    return StoredPasswordNotice(ReadStoredPassword(store_), olderFormReplaced);
 }
 
 void UnlockGate::Submit(std::string_view typed) {
     if (state_ != State::Idle) return;
     auto job = std::make_shared<Job>();
     job->typed.assign(typed);
-    job->stored = ReadSetting(store_, keys::Passwort, std::string());
+    job->stored = ReadStoredPassword(store_);
     if (const std::string notice = StoredPasswordNotice(job->stored); !notice.empty())
         std::fprintf(stderr, "OrvelBS: %s (%s)\n", notice.c_str(),
                      StoredHashProblem(job->stored).c_str());

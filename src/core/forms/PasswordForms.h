@@ -1,7 +1,7 @@
 #pragma once
 // What the two password dialogs decide: storing a new password, and the unlock check with its
 // growing delay after wrong passwords.
-#include "forms/FormServices.h"
+#include "run/Services.h"
 
 #include <chrono>
 #include <functional>
@@ -23,9 +23,11 @@ bool StoreNewPassword(SettingsStore& store, MessageBoxService& messages, std::st
 inline const std::string kPasswordMismatch = "Passwort und Bestätigung stimmen nicht überein.";
 inline const std::string kPasswordNotStored = "Das Passwort konnte nicht gespeichert werden.";
 
-// A German line for the unlock dialog when the stored text is a hash that no typed password can
-// match (damaged, or asking for more work than the program allows); "" otherwise.
-std::string StoredPasswordNotice(const std::string& stored);
+// A German line for the unlock dialog when the stored text is one that no typed password can
+// match (damaged, or asking for more work than the program allows), or, where this start
+// replaced the older scrambled form by a hash (olderFormReplaced), the advice to set a new
+// password; "" otherwise.
+std::string StoredPasswordNotice(const std::string& stored, bool olderFormReplaced = false);
 
 // The unlock dialog's check, kept for the whole run (the dialog itself may be discarded and
 // made anew). A check runs on a thread of its own, so that the dialog's thread goes on with
@@ -43,8 +45,8 @@ public:
     UnlockGate(const UnlockGate&) = delete;
     UnlockGate& operator=(const UnlockGate&) = delete;
 
-    // The notice for the stored password, read anew.
-    std::string Notice() const;
+    // The notice for the stored password, read anew (StoredPasswordNotice).
+    std::string Notice(bool olderFormReplaced = false) const;
 
     // Starts checking typed against the stored password; ignored while a check is pending.
     void Submit(std::string_view typed);

@@ -37,8 +37,16 @@ void SettingsForm::Load(ModSCR& m) {
     auto read = [&](const SettingDef& def) {
         return ReadSetting(store_, def, DefaultsOf::Dialog, locale_);
     };
-    m.Theta = TextToNumber(read(k::Theta), locale_).value_or(0.0);
-    m.Phi = TextToNumber(read(k::Phi), locale_).value_or(0.0);
+    auto angle = [&](std::string_view control, double& into) {
+        Box& b = BoxOf(control);
+        const std::string text = read(*b.field->setting);
+        const auto x = TextToNumber(text, locale_);
+        b.showsStored = !x || !std::isfinite(*x);
+        into = b.showsStored ? 0.0 : *x;
+        if (b.showsStored) b.text = text;
+    };
+    angle("txtTheta", m.Theta);
+    angle("txtPhi", m.Phi);
     for (Box& b : boxes_) {
         if (b.field->kind == FieldKind::Number) b.text = read(*b.field->setting);
         if (b.field->kind == FieldKind::Check)
@@ -47,8 +55,12 @@ void SettingsForm::Load(ModSCR& m) {
 }
 
 void SettingsForm::Activate(const ModSCR& m) {
-    BoxOf("txtTheta").text = NumberToText(RadiansToDegrees(m.Theta), locale_);
-    BoxOf("txtPhi").text = NumberToText(RadiansToDegrees(m.Phi), locale_);
+    auto show = [&](std::string_view control, double radians) {
+        Box& b = BoxOf(control);
+        if (!b.showsStored) b.text = NumberToText(RadiansToDegrees(radians), locale_);
+    };
+    show("txtTheta", m.Theta);
+    show("txtPhi", m.Phi);
 }
 
 const SettingsForm::Box& SettingsForm::BoxOf(std::string_view control) const {
@@ -130,13 +142,14 @@ SettingsForm::Outcome SettingsForm::Ok(MessageBoxService& messages) const {
     return {true};
 }
 
-SettingsForm::Outcome SettingsForm::PrepareViewer(ModSCR& m, MessageBoxService& messages) const {
-    const Box& theta = BoxOf("txtTheta");
-    const Box& phi = BoxOf("txtPhi");
+SettingsForm::Outcome SettingsForm::PrepareViewer(ModSCR& m, MessageBoxService& messages) {
+    Box& theta = BoxOf("txtTheta");
+    Box& phi = BoxOf("txtPhi");
     const Value t = Convert(theta);
     if (!t.refusal.empty()) return Refuse(theta, t.refusal, messages);
     const Value p = Convert(phi);
     if (!p.refusal.empty()) return Refuse(phi, p.refusal, messages);
+    theta.showsStored = phi.showsStored = false; // the viewer's angles come back into them
     m.VelocityLines = Checked("chkLinien");
     m.Theta = DegreesToRadians(t.number);
     m.Phi = DegreesToRadians(p.number);

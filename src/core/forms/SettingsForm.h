@@ -2,7 +2,7 @@
 // What the settings dialog decides, without a window: the texts and check states of its boxes,
 // loading them from the store, the checks before anything is stored, storing all of them or
 // none, which boxes are enabled, and the angles handed to the viewer and back.
-#include "forms/FormServices.h"
+#include "run/Services.h"
 #include "state/ModSCR.h"
 #include "state/SettingsTable.h"
 
@@ -27,19 +27,22 @@ struct SettingsField {
     std::string_view disabledBy = {}; // a check box that disables this box while checked
 };
 
-// Every box, in the order in which OK converts and stores them. Adding a box: a row here, a
-// row in the form's layout table (forms::frmOptionen) and, for Qt, a widget in the .ui form.
+// Every box, in the order in which OK converts and stores them. Adding a box: a row here and a
+// row in the form's layout table (forms::frmOptionen), from which both front ends build it.
 std::span<const SettingsField> SettingsFields();
 
 class SettingsForm {
 public:
     SettingsForm(SettingsStore& store, NumberLocale locale);
 
-    // Load of the form: Theta and Phi of m from the store (0 where they do not convert); each
-    // number box shows its stored text as it is (or the dialog's default); check boxes are
-    // checked for a stored "True". The angle boxes are filled by Activate.
+    // Load of the form: Theta and Phi of m from the store; each number box shows its stored
+    // text as it is (or the dialog's default); check boxes are checked for a stored "True".
+    // The angle boxes are filled by Activate; an angle whose stored text does not convert (a
+    // "0,5" written under another locale) leaves 0 in m and its box shows that text as it is,
+    // so that OK names the box instead of storing a 0 nobody typed.
     void Load(ModSCR& m);
-    // Activate of the form: the angle boxes show m's Theta and Phi in degrees.
+    // Activate of the form: the angle boxes show m's Theta and Phi in degrees (a box that
+    // shows an unreadable stored text keeps it until the viewer has been opened).
     void Activate(const ModSCR& m);
 
     const std::string& Text(std::string_view control) const;
@@ -60,7 +63,7 @@ public:
 
     // "Positionen anzeigen": the angle boxes are converted (a bad one is refused as on OK);
     // then VelocityLines from chkLinien, Theta and Phi from the angle boxes, in radians.
-    Outcome PrepareViewer(ModSCR& m, MessageBoxService& messages) const;
+    Outcome PrepareViewer(ModSCR& m, MessageBoxService& messages);
 
     // The warnings, in German.
     static std::string NoNumberText(const SettingDef& def);
@@ -71,6 +74,7 @@ private:
         const SettingsField* field;
         std::string text;
         bool checked = false;
+        bool showsStored = false; // an angle box with its stored text, which does not convert
     };
     const Box& BoxOf(std::string_view control) const;
     Box& BoxOf(std::string_view control);

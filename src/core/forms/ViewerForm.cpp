@@ -6,10 +6,10 @@
 
 namespace orvel {
 
-bool LoadViewerObjects(ModSCR& m, FormServices& services, const std::string& runDefault,
-                       const std::string& dataFolder) {
-    m.DataFilePath =
-        ResolveDataFile(ReadSetting(services.settings, keys::Datei, runDefault), dataFolder);
+bool LoadViewerObjects(ModSCR& m, Services& services) {
+    const ProgramPlace& place = services.program;
+    m.DataFilePath = ResolveDataFile(
+        ReadSetting(services.settings, keys::Datei, place.RunDefaultDataFile()), place.dataFolder);
     if (!services.files.FileExists(m.DataFilePath)) {
         services.messages.Warn(kNoObjectsToShow);
         return false;
@@ -24,6 +24,12 @@ bool LoadViewerObjects(ModSCR& m, FormServices& services, const std::string& run
     m.Objects = std::move(r.objects);
     m.Extent = LargestDistance(m);
     return true;
+}
+
+double FitViewerLabel(double designedPoints, int boxWidth,
+                      const std::function<int(double points)>& widestWidth) {
+    return LargestFittingSize(ViewerLabelSizes(designedPoints),
+                              [&](double points) { return widestWidth(points) <= boxWidth; });
 }
 
 } // namespace orvel

@@ -10,6 +10,9 @@ namespace orvel::os {
 // on Windows).
 bool IsAbsolutePath(std::string_view path);
 
+// The last name of path: what follows its last separator ("/"; on Windows "\" as well).
+std::string FileNameOf(const std::string& path);
+
 // name in folder, with one separator between them.
 std::string JoinPath(const std::string& folder, const std::string& name);
 

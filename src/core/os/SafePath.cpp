@@ -207,7 +207,7 @@ std::string Joined(const std::vector<std::string>& names) {
 
 } // namespace
 
-TrustedFolder OpenTrustedFolder(const std::string& path, bool create) {
+TrustedFolder OpenTrustedFolder(const std::string& path, bool create, FinalFolder final) {
     TrustedFolder r;
     auto fail = [](int error) {
         TrustedFolder failed;
@@ -285,9 +285,12 @@ TrustedFolder OpenTrustedFolder(const std::string& path, bool create) {
 
     struct stat st {};
     if (::fstat(cur.Get(), &st) != 0) return fail(errno);
-    if (st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        return untrusted(Joined(reached));
+    const bool trusted = final == FinalFolder::Own
+                             ? st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0
+                             : AncestorTrusted(st);
+    if (!trusted) return untrusted(Joined(reached));
     r.fd.Reset(::openat(cur.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!r.fd.Valid() && final == FinalFolder::Shared && errno == EACCES) r.fd = std::move(cur);
     if (!r.fd.Valid()) return fail(errno);
     r.status = TrustedFolder::Status::Ok;
     return r;

@@ -76,7 +76,14 @@ struct TrustedFolder {
     UniqueFd fd;
 };
 
+// How the folder at the end of the walk is judged. Own: as above, the user's and writable by
+// nobody else (the settings, the lock). Shared: like a folder on the way, so root's folders and
+// root's sticky folders pass too (an object file the user chose in /tmp); fd may then be
+// open only for lookups, where the folder may be passed through but not listed.
+enum class FinalFolder { Own, Shared };
+
 // create: missing folders on the way are made, mode 0700.
-TrustedFolder OpenTrustedFolder(const std::string& path, bool create);
+TrustedFolder OpenTrustedFolder(const std::string& path, bool create,
+                                FinalFolder final = FinalFolder::Own);
 
 } // namespace orvel::os

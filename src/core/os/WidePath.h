@@ -19,4 +19,7 @@ std::wstring ParentOf(const std::wstring& systemPath);
 // The errno value of the same meaning as a Windows error code (EIO for one without).
 int ErrnoFromWindows(unsigned long error);
 
+// The variable's value from the process's environment; "" when it is not set.
+std::wstring EnvironmentVariable(const wchar_t* name);
+
 } // namespace orvel::os

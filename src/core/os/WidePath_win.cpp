@@ -105,4 +105,18 @@ int ErrnoFromWindows(unsigned long error) {
     }
 }
 
+std::wstring EnvironmentVariable(const wchar_t* name) {
+    std::wstring value(256, L'\0');
+    for (;;) {
+        const DWORD n =
+            GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
+        if (n == 0) return {};
+        if (n < value.size()) {
+            value.resize(n);
+            return value;
+        }
+        value.resize(n);
+    }
+}
+
 } // namespace orvel::os

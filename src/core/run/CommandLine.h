@@ -92,6 +92,9 @@ public:
         : base_(base), over_(std::move(over)) {}
     std::optional<std::string> Get(const std::string& key) override;
     bool Set(const std::string& key, const std::string& text) override;
+    bool HoldsText(const std::string& key) override {
+        return over_.count(key) != 0 || base_.HoldsText(key);
+    }
 
 private:
     SettingsStore& base_;

@@ -1,5 +1,6 @@
 #include "run/InitObjects.h"
 
+#include "os/Paths.h"
 #include "run/DataFile.h"
 
 #include "simulation/Cloud.h"
@@ -81,8 +82,10 @@ InitResult InitObjects(ModSCR& m, const InitContext& ctx) {
     if (!m.RotateView && (!r.Read(k::Theta, m.Theta) || !r.Read(k::Phi, m.Phi))) return res;
     // A run whose table could never be saved does not start: it would be lost at the end.
     if (ctx.saveTargetProblem) {
+        // A name without a folder lives in the data folder, which the program makes; a path of
+        // the user's own ("/srv/x.dat", "C:\Wolke\x.dat") is taken as it stands.
         const bool defaultPlace =
-            datei == ctx.defaultDataFile || (!datei.empty() && datei.front() != '/');
+            datei == ctx.defaultDataFile || (!datei.empty() && !os::IsAbsolutePath(datei));
         res.message = ctx.saveTargetProblem(m.DataFilePath, defaultPlace);
         if (!res.message.empty()) return res;
     }

@@ -95,6 +95,28 @@ void AppendUtf8(std::string& out, char32_t c) {
 }
 
 constexpr unsigned kLegacyMultiplier = 171, kLegacyAddend = 59; // both odd: no byte maps to itself
+constexpr unsigned kLegacyInverse = 3;                          // 171 * 3 = 513 = 2 * 256 + 1
+static_assert((kLegacyMultiplier * kLegacyInverse) % 256 == 1);
+
+// A Windows-1252 code that a keyboard can type into a password box: no control character and
+// none of the five codes the code page leaves undefined.
+bool Typeable(unsigned char c) {
+    if (c < 0x20 || c == 0x7f) return false;
+    return c != 0x81 && c != 0x8d && c != 0x8f && c != 0x90 && c != 0x9d;
+}
+
+constexpr const char* kDamaged = "\xEF\xBF\xBD"; // U+FFFD: neither a hash nor an older form
+
+bool IsBase64(const std::string& text, std::size_t pos, std::size_t n) {
+    if (pos + n > text.size()) return false;
+    for (std::size_t i = pos; i < pos + n; ++i) {
+        const char c = text[i];
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                        (c >= '0' && c <= '9') || c == '+' || c == '/';
+        if (!ok) return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -112,16 +134,52 @@ std::optional<std::string> LegacyScrambledForm(std::string_view typed) {
     return out;
 }
 
+std::optional<std::string> LegacyPassword(const std::string& stored) {
+    if (stored.empty() || stored[0] == '$' || stored.find("argon2") != std::string::npos)
+        return std::nullopt;
+    const auto chars = DecodeUtf8(stored);
+    if (!chars) return std::nullopt;
+    std::string typed;
+    for (const char32_t c : *chars) {
+        const auto b = UnicodeToCp1252(c);
+        if (!b) return std::nullopt;
+        const auto code =
+            static_cast<unsigned char>(((*b + 256u - kLegacyAddend) * kLegacyInverse) & 0xff);
+        if (!Typeable(code)) return std::nullopt;
+        AppendUtf8(typed, Cp1252ToUnicode(code));
+    }
+    return typed;
+}
+
 bool IsLegacyScramble(const std::string& stored) {
-    return !stored.empty() && !IsHashForm(stored);
+    return LegacyPassword(stored).has_value();
+}
+
+std::string ReadStoredPassword(SettingsStore& settings) {
+    std::string stored = ReadSetting(settings, keys::Passwort, std::string());
+    if (!stored.empty() && !settings.HoldsText(keys::Passwort)) return kDamaged;
+    return stored;
 }
 
 void ReplaceOlderForm(SettingsStore& settings, std::string_view typed, const std::string& stored) {
     if (!IsLegacyScramble(stored) || typed.empty()) return;
     try {
-        WriteSetting(settings, keys::Passwort, ScramblePassword(typed));
+        WriteSetting(settings, keys::Passwort, HashPassword(typed));
     } catch (const std::runtime_error&) {
     }
+}
+
+bool ReplaceOlderFormAtStart(SettingsStore& settings) {
+    const std::string stored = ReadStoredPassword(settings);
+    std::optional<std::string> typed = LegacyPassword(stored);
+    if (!typed) return false;
+    bool replaced = false;
+    try {
+        replaced = WriteSetting(settings, keys::Passwort, HashPassword(*typed));
+    } catch (const std::runtime_error&) {
+    }
+    sodium_memzero(typed->data(), typed->size());
+    return replaced;
 }
 
 std::string StoredHashProblem(const std::string& stored) {
@@ -152,10 +210,15 @@ std::string StoredHashProblem(const std::string& stored) {
     if (lanes != 1)
         return "der gespeicherte Passwort-Hash verlangt " + std::to_string(lanes) +
                " parallele Bahnen statt einer";
+    // The salt (16 bytes) and the hash (32 bytes) as every hash of the program has them: a hash
+    // cut short or lengthened is damage, which the check would otherwise only find by failing.
+    if (stored.size() != pos + 1 + 22 + 1 + 43 || !IsBase64(stored, pos + 1, 22) ||
+        stored[pos + 23] != '$' || !IsBase64(stored, pos + 24, 43))
+        return "der gespeicherte Passwort-Hash ist unvollständig oder verändert";
     return {};
 }
 
-std::string ScramblePassword(std::string_view typed) {
+std::string HashPassword(std::string_view typed) {
     if (typed.empty()) return {};
     EnsureSodium();
     char out[crypto_pwhash_STRBYTES];
@@ -168,7 +231,7 @@ std::string ScramblePassword(std::string_view typed) {
 bool PasswordMatches(std::string_view typed, const std::string& stored) {
     if (stored.empty()) return typed.empty();
     if (typed.empty()) return false;
-    if (IsLegacyScramble(stored)) {
+    if (!IsHashForm(stored) && IsLegacyScramble(stored)) {
         const auto legacy = LegacyScrambledForm(typed);
         return legacy && legacy->size() == stored.size() &&
                sodium_memcmp(legacy->data(), stored.data(), stored.size()) == 0;

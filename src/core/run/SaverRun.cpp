@@ -1,9 +1,20 @@
 #include "run/SaverRun.h"
 
+#include "run/DataFile.h"
 #include "run/FrameStep.h"
 #include "state/ObjectFile.h"
 
 namespace orvel {
+
+InitContext RunContext(Services& services, Saving saving) {
+    FileSystem& files = services.files;
+    InitContext ctx{services.settings, services.locale, services.program.RunDefaultDataFile(),
+                    [&files](const std::string& path) { return files.FileExists(path); }};
+    ctx.dataFolder = services.program.dataFolder;
+    // A run that never writes draws on wherever its file is.
+    if (saving == Saving::Save) ctx.saveTargetProblem = SaveTargetProblem;
+    return ctx;
+}
 
 SaverRun::SaverRun(ModSCR& m, InitContext ctx, std::unique_ptr<PhysicsEngine> engine)
     : m_(m), ctx_(std::move(ctx)), engine_(engine ? std::move(engine) : MakeShippedPhysics()) {}
@@ -24,10 +35,11 @@ void SaverRun::Frame(DrawSurface& surface) {
 }
 
 bool SaverRun::Finish() {
+    if (saved_) return *saved_;
     const SaveResult saved = SaveObjectFile(m_.DataFilePath, m_.Objects, m_.ObjectCount);
-    if (saved.status == FileStatus::Ok) return true;
-    message_ = DescribeFileError(saved.status, saved.error, m_.DataFilePath, true);
-    return false;
+    saved_ = saved.status == FileStatus::Ok;
+    if (!*saved_) message_ = DescribeFileError(saved.status, saved.error, m_.DataFilePath, true);
+    return *saved_;
 }
 
 int RunUntilStopped(SaverRun& run, RunHost& host, Saving saving) {
@@ -35,7 +47,7 @@ int RunUntilStopped(SaverRun& run, RunHost& host, Saving saving) {
         host.Tell(run.Message());
         return 1;
     }
-    host.Started();
+    if (!host.Started()) return 1;
     while (run.Running()) {
         run.Frame(host.Surface());
         host.PumpEvents();

@@ -1,10 +1,12 @@
 #pragma once
 #include "rendering/DrawSurface.h"
 #include "run/InitObjects.h"
+#include "run/Services.h"
 #include "simulation/Physics.h"
 #include "state/ModSCR.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace orvel {
@@ -21,9 +23,18 @@ public:
     } // the host ends the run like a stop (a signal, its window gone)
     virtual void Tell(const std::string& text) = 0; // a German warning for the user
     // The run has started: its windows may show now. A run refused at its start is told
-    // without a saver window shown before the message.
-    virtual void Started() {}
+    // without a saver window shown before the message. False: no window could show (the host
+    // has said so); the run ends without writing.
+    virtual bool Started() { return true; }
 };
+
+// A run that may not save (another copy owns the object file, or a preview) never writes it.
+enum class Saving { Save, DoNotSave };
+
+// The run's context from the front end's services: the settings, the default object file of
+// the program's place (a relative "Datei" in its data folder), the file-exists test, and for a
+// run that saves, the check that the file can be saved at all, made before the run starts.
+InitContext RunContext(Services& services, Saving saving);
 
 // The saver run: Start fills the table, each Frame steps and draws it, Finish writes it back.
 class SaverRun {
@@ -36,6 +47,7 @@ public:
     bool Start();
     void Frame(DrawSurface& surface);
     // Writes the table to the run's object file. False (with Message) when it was not written.
+    // Once only: a later call (the session ended and the run saved early) gives that result.
     bool Finish();
 
     bool Running() const { return m_.Running; }
@@ -47,12 +59,12 @@ private:
     InitContext ctx_;
     std::unique_ptr<PhysicsEngine> engine_;
     std::string message_;
+    std::optional<bool> saved_;
 };
 
 // The whole run on a host: Start, frames while Running, Finish; every failure is told to the
 // host. Returns the process's exit status (0, or 1 after a failure). A run that may not save
-// (another copy owns the object file) ends without Finish.
-enum class Saving { Save, DoNotSave };
+// ends without Finish.
 int RunUntilStopped(SaverRun& run, RunHost& host, Saving saving = Saving::Save);
 
 } // namespace orvel

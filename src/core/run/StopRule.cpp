@@ -5,7 +5,7 @@
 namespace orvel {
 
 void RequestStop(ModSCR& m, SettingsStore& settings, const std::function<void()>& ask) {
-    const std::string stored = ReadSetting(settings, keys::Passwort, std::string());
+    const std::string stored = ReadStoredPassword(settings);
     if (!PasswordIsSet(stored)) m.Running = false;
     if (m.Running && ask) ask();
 }

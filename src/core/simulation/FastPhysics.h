@@ -83,10 +83,6 @@ private:
     std::unique_ptr<Buffers> buf_;
 };
 
-// Objects processed per chunk are a multiple of this, so that no SIMD group of any target
-// straddles two chunks.
-inline constexpr int kRowAlignment = 16;
-
 // The SIMD targets compiled into the pull kernel that this CPU can run, best first, as
 // Highway target bits.
 std::vector<std::int64_t> FastKernelTargets();

@@ -27,6 +27,10 @@ struct ModSCR {
     double Phi = 0;   // elevation, radians
 
     std::int32_t FrameCounter = 0; // frames completed in this run, shown by lblNummer
+
+    // This start found the password in the older, reversible form and stored a hash instead:
+    // the unlock question advises a new password.
+    bool OlderPasswordReplaced = false;
 };
 
 } // namespace orvel

@@ -14,6 +14,12 @@ public:
     virtual ~SettingsStore() = default;
     virtual std::optional<std::string> Get(const std::string& key) = 0;
     virtual bool Set(const std::string& key, const std::string& text) = 0; // false: not stored
+    // Whether the value under key is a text as Set writes it, not a value of another kind that
+    // Get gives as text (a number in the registry); true for a store of texts alone.
+    virtual bool HoldsText(const std::string& key) {
+        (void)key;
+        return true;
+    }
 };
 
 // The stored text, or the default's text form when the key was never written.

@@ -8,12 +8,10 @@ namespace orvel {
 // taken as "no settings" (that would switch the password off): the file is read only where
 // nobody but this user can change it, and only when it is what it should be.
 //
-// It is fine when it lies in a folder that no other user controls (os::OpenTrustedFolder),
-// is this user's own regular file, readable, and at most kMaxSettingsFile bytes; a link there
-// is followed and its target judged the same way. A missing file (or folder) is fine: there
-// are no settings yet. With forWriting, missing folders are made (0700) as they are checked.
-// Every check is made on descriptors; the file is opened without blocking, so a FIFO or a
-// device in its place cannot hang the program.
+// It is fine when it lies in a folder that no other user controls, is this user's own regular
+// file, readable, and at most kMaxSettingsFile bytes (os::CheckOwnFile); a missing file (or
+// folder) is fine: there are no settings yet. With forWriting, missing folders are made.
+// POSIX only: on Windows the settings live in the user's registry.
 inline constexpr std::int64_t kMaxSettingsFile = 1 << 20;
 
 // "" when the file may be used; else a German sentence that says what is wrong.

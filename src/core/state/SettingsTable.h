@@ -28,7 +28,8 @@ struct SettingDef {
 };
 
 // The table. Adding a key: a row here and in kAll, then its reader in the run
-// (run/InitObjects.cpp) and its box in the settings dialog (forms/SettingsForm.cpp).
+// (run/InitObjects.cpp) and its box in the settings dialog (forms/SettingsForm.cpp and the
+// form's table in forms/FormLayout.cpp).
 namespace settings {
 using K = SettingKind;
 //                                 key         kind       run   dialog label

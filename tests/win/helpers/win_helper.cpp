@@ -7,11 +7,23 @@
 //   win_helper suspend CLASS        sends WM_POWERBROADCAST with PBT_APMSUSPEND
 //   win_helper count CLASS          prints how many top-level windows of that class there are
 //   win_helper children HWND        prints "CLASS WIDTH HEIGHT" of each child window of HWND
-//   win_helper boxtext              prints the texts of the message box titled "OrvelBS"
+//   win_helper boxtext [TITLE]      prints the texts of the message box titled "OrvelBS" (or
+//                                   of the window titled TITLE)
 //   win_helper monitors             prints "LEFT TOP RIGHT BOTTOM" of each monitor
 //   win_helper hold FILE STOPFILE   holds FILE open without sharing until STOPFILE exists
+//   win_helper squat KIND STOPFILE  makes the object that the program's instance lock is named
+//                                   by first (KIND: mutex, event, semaphore, lockedmutex: a
+//                                   mutex that nobody may open; oldname: a mutex under the
+//                                   name without the user's SID), prints "held", and keeps it
+//                                   until STOPFILE exists
+//   win_helper dpichanged CLASS DPI sends the first window of that class WM_DPICHANGED, as a
+//                                   move to a monitor of that resolution does (without the
+//                                   suggested place); then prints "WIDTH HEIGHT" of its
+//                                   client area
 // Exit status 2: no window of that class.
 #include <windows.h>
+
+#include <sddl.h>
 
 #include <cstdio>
 #include <cstring>
@@ -70,9 +82,10 @@ int PrintChildren(HWND parent) {
     return 0;
 }
 
-// The texts of the message box (a dialog titled "OrvelBS"), UTF-8, a line each; 2 when none.
-int PrintBoxText() {
-    HWND box = FindWindowW(L"#32770", L"OrvelBS");
+// The texts of the message box (a dialog titled "OrvelBS"), or of the window titled title,
+// UTF-8, a line each; 2 when none.
+int PrintBoxText(const wchar_t* title = nullptr) {
+    HWND box = title ? FindWindowW(nullptr, title) : FindWindowW(L"#32770", L"OrvelBS");
     if (!box) return 2;
     SetConsoleOutputCP(CP_UTF8);
     for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
@@ -112,6 +125,50 @@ int PrintMonitors() {
     return 0;
 }
 
+// The instance lock's name as the program makes it: the user's SID after a fixed prefix.
+std::wstring LockName() {
+    HANDLE token = nullptr;
+    OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token);
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::string buf(size, '\0');
+    std::wstring sid;
+    LPWSTR text = nullptr;
+    if (GetTokenInformation(token, TokenUser, buf.data(), size, &size) &&
+        ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buf.data())->User.Sid, &text)) {
+        sid = text;
+        LocalFree(text);
+    }
+    CloseHandle(token);
+    return L"Local\\OrvelBS-Einzelinstanz-" + sid;
+}
+
+int Squat(const std::wstring& kind, const wchar_t* stopFile) {
+    const std::wstring name = kind == L"oldname" ? L"Local\\OrvelBS-Einzelinstanz" : LockName();
+    HANDLE h = nullptr;
+    if (kind == L"mutex" || kind == L"oldname") {
+        h = CreateMutexW(nullptr, TRUE, name.c_str());
+    } else if (kind == L"event") {
+        h = CreateEventW(nullptr, TRUE, FALSE, name.c_str());
+    } else if (kind == L"semaphore") {
+        h = CreateSemaphoreW(nullptr, 1, 1, name.c_str());
+    } else if (kind == L"lockedmutex") {
+        SECURITY_DESCRIPTOR sd;
+        InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION);
+        ACL acl;
+        InitializeAcl(&acl, sizeof acl, ACL_REVISION); // empty: nobody may open it
+        SetSecurityDescriptorDacl(&sd, TRUE, &acl, FALSE);
+        SECURITY_ATTRIBUTES sa{sizeof sa, &sd, FALSE};
+        h = CreateMutexW(&sa, TRUE, name.c_str());
+    }
+    if (!h) return 1;
+    std::printf("held\n");
+    std::fflush(stdout);
+    while (GetFileAttributesW(stopFile) == INVALID_FILE_ATTRIBUTES) Sleep(50);
+    CloseHandle(h);
+    return 0;
+}
+
 struct Count {
     const wchar_t* cls;
     int n = 0;
@@ -123,8 +180,22 @@ int wmain(int argc, wchar_t** argv) {
     if (argc == 5 && std::wcscmp(argv[1], L"window") == 0)
         return MakeWindow(_wtoi(argv[2]), _wtoi(argv[3]), argv[4]);
     if (argc == 2 && std::wcscmp(argv[1], L"boxtext") == 0) return PrintBoxText();
+    if (argc == 3 && std::wcscmp(argv[1], L"boxtext") == 0) return PrintBoxText(argv[2]);
     if (argc == 2 && std::wcscmp(argv[1], L"monitors") == 0) return PrintMonitors();
     if (argc == 4 && std::wcscmp(argv[1], L"hold") == 0) return HoldFile(argv[2], argv[3]);
+    if (argc == 4 && std::wcscmp(argv[1], L"squat") == 0) return Squat(argv[2], argv[3]);
+    if (argc == 4 && std::wcscmp(argv[1], L"dpichanged") == 0) {
+        HWND w = FindWindowW(argv[2], nullptr);
+        if (!w) return 2;
+        const int dpi = _wtoi(argv[3]);
+        // No suggested rectangle: a pointer means nothing in the other process.
+        DWORD_PTR result = 0;
+        SendMessageTimeoutW(w, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), 0, SMTO_NORMAL, 20000, &result);
+        RECT c{};
+        GetClientRect(w, &c);
+        std::printf("%ld %ld\n", c.right, c.bottom);
+        return 0;
+    }
     if (argc == 3 && std::wcscmp(argv[1], L"children") == 0)
         return PrintChildren(reinterpret_cast<HWND>(static_cast<UINT_PTR>(_wtoi64(argv[2]))));
     if (argc != 3) return 64;

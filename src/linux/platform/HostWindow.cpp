@@ -1,0 +1,349 @@
+#include "platform/HostWindow.h"
+
+#include "platform/Labels.h"
+#include "platform/SignalStop.h"
+#include "rendering/Raster.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+// Xlib last: its macros (None, Bool, Status, KeyPress, ...) would break the Qt headers.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace orvel {
+
+namespace {
+
+// How long a display may take to answer a new connection.
+constexpr std::chrono::seconds kAnswerLimit{10};
+
+// One colour channel of a TrueColor visual: where its bits sit and how many there are.
+struct Channel {
+    int shift = 0, bits = 0;
+    explicit Channel(unsigned long mask) {
+        if (!mask) return;
+        shift = std::countr_zero(mask);
+        bits = std::popcount(mask);
+    }
+    unsigned long Scale(std::uint32_t v8) const {
+        const unsigned long top = (1UL << bits) - 1;
+        return ((v8 * top + 127) / 255) << shift;
+    }
+};
+
+// The one connection that every host window of the process is drawn over. Errors on it are
+// answered here instead of ending the process (Xlib's default): a destroyed window only ends
+// the drawing into it, and a lost server ends the run, which then saves. Errors of other
+// connections go to the handler that was there before.
+struct HostDisplay {
+    Display* dpy = nullptr;
+    bool lost = false;                          // the server went away: no Xlib call on it
+    std::set<Window> gone;                      // destroyed windows
+    std::map<Window, std::pair<int, int>> size; // the last size the server told of
+    int users = 0;
+};
+HostDisplay g_host;
+XErrorHandler g_previousHandler = nullptr;
+
+int OnXError(Display* d, XErrorEvent* e) {
+    if (d == g_host.dpy) {
+        if (e->error_code == BadWindow || e->error_code == BadDrawable)
+            g_host.gone.insert(static_cast<Window>(e->resourceid));
+        return 0;
+    }
+    return g_previousHandler ? g_previousHandler(d, e) : 0;
+}
+
+int OnXIOError(Display*) {
+    g_host.lost = true;
+    return 0;
+}
+
+void OnXIOErrorExit(Display*, void*) {
+    // Returning (instead of Xlib's exit) leaves the connection dead but the process alive.
+    g_host.lost = true;
+}
+
+// The connection, opened with a time limit: a server (or anything on its socket) that
+// accepts and never answers would hold the first read for ever, where no signal ends it. The
+// opening thread is left behind then; a stop signal ends the wait at once.
+Display* OpenWithLimit(std::string& error) {
+    auto opened = std::make_shared<std::promise<Display*>>();
+    std::future<Display*> answer = opened->get_future();
+    std::thread([opened] { opened->set_value(XOpenDisplay(nullptr)); }).detach();
+    const auto until = std::chrono::steady_clock::now() + kAnswerLimit;
+    while (answer.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        if (SignalStop::Received()) {
+            error = "Beendet, bevor der X-Server antwortete.";
+            return nullptr;
+        }
+        if (std::chrono::steady_clock::now() >= until) {
+            error = "Der X-Server nimmt die Verbindung an, antwortet aber nicht (seit " +
+                    std::to_string(kAnswerLimit.count()) + " s).";
+            return nullptr;
+        }
+    }
+    Display* dpy = answer.get();
+    if (!dpy) error = "Keine Verbindung zum X-Server.";
+    return dpy;
+}
+
+Display* UseHostDisplay(std::string& error) {
+    if (!g_host.dpy) {
+        g_host = HostDisplay{};
+        g_host.dpy = OpenWithLimit(error);
+        if (!g_host.dpy) return nullptr;
+        g_previousHandler = XSetErrorHandler(OnXError);
+        XSetIOErrorHandler(OnXIOError);
+        XSetIOErrorExitHandler(g_host.dpy, OnXIOErrorExit, nullptr);
+    }
+    ++g_host.users;
+    return g_host.dpy;
+}
+
+void ReleaseHostDisplay() {
+    if (--g_host.users > 0) return;
+    // A dead connection is left alone: Xlib may not be called on it any more.
+    if (!g_host.lost) XCloseDisplay(g_host.dpy);
+    XSetErrorHandler(g_previousHandler);
+    g_host = HostDisplay{};
+}
+
+// Every pending event of the connection, sorted to the window it is about.
+void PumpHostDisplay() {
+    if (g_host.lost) return;
+    while (!g_host.lost && XPending(g_host.dpy) > 0) {
+        XEvent ev;
+        XNextEvent(g_host.dpy, &ev);
+        if (ev.type == ConfigureNotify)
+            g_host.size[ev.xconfigure.window] = {ev.xconfigure.width, ev.xconfigure.height};
+        else if (ev.type == DestroyNotify)
+            g_host.gone.insert(ev.xdestroywindow.window);
+    }
+}
+
+} // namespace
+
+bool HostWindowSurface::BufferSizeAllowed(int width, int height) {
+    return width <= kMaxSide && height <= kMaxSide &&
+           static_cast<long long>(width) * height <= kMaxPixels;
+}
+
+bool HostWindowSurface::ConnectionLost() {
+    return g_host.lost;
+}
+
+struct HostWindowSurface::Connection {
+    Display* dpy = nullptr;
+    Window window = 0;
+    Visual* visual = nullptr;
+    int depth = 0;
+    GC gc = nullptr;
+    XImage* image = nullptr;
+    bool direct = false; // the image's pixels are the back buffer's own
+    QSize screen;        // of the window's screen: the labels shrink in a smaller window
+    Channel red{0}, green{0}, blue{0};
+
+    bool Usable() const { return !g_host.lost && !g_host.gone.count(window); }
+    void DropImage() {
+        if (!image) return;
+        if (direct) image->data = nullptr; // the back buffer's pixels are not Xlib's to free
+        XDestroyImage(image);              // client memory only: safe on a dead connection
+        image = nullptr;
+    }
+    ~Connection() {
+        if (!dpy) return;
+        DropImage();
+        if (!g_host.lost) {
+            if (gc) XFreeGC(dpy, gc);
+            // The window is the host's: only our interest in its events goes.
+            if (window && !g_host.gone.count(window)) XSelectInput(dpy, window, NoEventMask);
+            XSync(dpy, False);
+        }
+        g_host.gone.erase(window);
+        g_host.size.erase(window);
+        ReleaseHostDisplay();
+    }
+};
+
+std::unique_ptr<HostWindowSurface> HostWindowSurface::Open(unsigned long window, double dpi,
+                                                           std::string& error) {
+    auto x = std::make_unique<Connection>();
+    x->dpy = UseHostDisplay(error);
+    if (!x->dpy) return nullptr;
+
+    if (window == 0) window = DefaultRootWindow(x->dpy);
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", window);
+    x->window = static_cast<Window>(window);
+    g_host.gone.erase(x->window);
+    XWindowAttributes attrs{};
+    if (!XGetWindowAttributes(x->dpy, x->window, &attrs) || !x->Usable()) {
+        error = std::string("Das Fenster ") + id + " gibt es nicht.";
+        return nullptr;
+    }
+    if (attrs.c_class != InputOutput || !attrs.visual ||
+        (attrs.visual->c_class != TrueColor && attrs.visual->c_class != DirectColor)) {
+        error = std::string("In das Fenster ") + id + " kann nicht gezeichnet werden.";
+        return nullptr;
+    }
+    if (!BufferSizeAllowed(attrs.width, attrs.height)) {
+        error = std::string("Das Fenster ") + id + " ist mit " + std::to_string(attrs.width) +
+                " × " + std::to_string(attrs.height) + " Bildpunkten zu groß (höchstens " +
+                std::to_string(kMaxSide) + " je Seite und " + std::to_string(kMaxPixels) +
+                " Bildpunkte).";
+        return nullptr;
+    }
+    x->visual = attrs.visual;
+    x->depth = attrs.depth;
+    if (attrs.screen) x->screen = QSize(WidthOfScreen(attrs.screen), HeightOfScreen(attrs.screen));
+    x->red = Channel(attrs.visual->red_mask);
+    x->green = Channel(attrs.visual->green_mask);
+    x->blue = Channel(attrs.visual->blue_mask);
+    x->direct = attrs.visual->red_mask == 0xff0000 && attrs.visual->green_mask == 0xff00 &&
+                attrs.visual->blue_mask == 0xff && (attrs.depth == 24 || attrs.depth == 32);
+    // Size changes and destruction of the host's window; no input is asked for.
+    XSelectInput(x->dpy, x->window, StructureNotifyMask);
+    x->gc = XCreateGC(x->dpy, x->window, 0, nullptr);
+    XSync(x->dpy, False);
+    if (!x->Usable()) {
+        error = std::string("Das Fenster ") + id + " gibt es nicht.";
+        return nullptr;
+    }
+    std::unique_ptr<HostWindowSurface> s(new HostWindowSurface(std::move(x), dpi));
+    s->Resize(attrs.width, attrs.height);
+    return s;
+}
+
+HostWindowSurface::HostWindowSurface(std::unique_ptr<Connection> x, double dpi)
+    : x_(std::move(x)), dpi_(dpi > 0 ? dpi : 96.0) {}
+
+HostWindowSurface::~HostWindowSurface() = default;
+
+bool HostWindowSurface::HostGone() const {
+    return !x_->Usable() || tooLarge_;
+}
+
+unsigned long HostWindowSurface::WindowId() const {
+    return x_->window;
+}
+
+void HostWindowSurface::Resize(int width, int height) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    x_->DropImage();
+    if (!BufferSizeAllowed(width, height)) {
+        // The window grew past what a back buffer may take: the drawing into it ends.
+        tooLarge_ = true;
+        buffer_ = QImage();
+        return;
+    }
+    buffer_ = QImage(width, height, QImage::Format_RGB32);
+    const int dpm = static_cast<int>(dpi_ / 0.0254 + 0.5);
+    buffer_.setDotsPerMeterX(dpm);
+    buffer_.setDotsPerMeterY(dpm);
+    buffer_.fill(Qt::black);
+    const auto w = static_cast<unsigned>(width), h = static_cast<unsigned>(height);
+    if (x_->direct) {
+        x_->image = XCreateImage(x_->dpy, x_->visual, static_cast<unsigned>(x_->depth), ZPixmap, 0,
+                                 reinterpret_cast<char*>(buffer_.bits()), w, h, 32,
+                                 static_cast<int>(buffer_.bytesPerLine()));
+        if (x_->image && x_->image->bits_per_pixel == 32) {
+            // RGB32 words in the machine's byte order; Xlib swaps if the server's differs.
+            x_->image->byte_order =
+                std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+            return;
+        }
+        x_->DropImage(); // a server that packs depth 24 into 3 bytes: convert instead
+        x_->direct = false;
+    }
+    x_->image = XCreateImage(x_->dpy, x_->visual, static_cast<unsigned>(x_->depth), ZPixmap, 0,
+                             nullptr, w, h, 32, 0);
+    if (x_->image) {
+        x_->image->data = static_cast<char*>(
+            std::malloc(static_cast<std::size_t>(x_->image->bytes_per_line) * h));
+        if (!x_->image->data) x_->DropImage();
+    }
+}
+
+void HostWindowSurface::FollowHost() {
+    PumpHostDisplay();
+    if (HostGone()) return;
+    const auto it = g_host.size.find(x_->window);
+    if (it == g_host.size.end()) return;
+    const auto [width, height] = it->second;
+    if (width != buffer_.width() || height != buffer_.height()) Resize(width, height);
+}
+
+void HostWindowSurface::Clear() {
+    FollowHost();
+    ImageSurface::Clear();
+}
+
+void HostWindowSurface::SetLabels(const std::string& frameCounter, const std::string& extent) {
+    nummer_ = QString::fromStdString(frameCounter);
+    radius_ = QString::fromStdString(extent);
+}
+
+void HostWindowSurface::SetRate(const std::string& text) {
+    rate_ = QString::fromStdString(text);
+}
+
+void HostWindowSurface::Present() {
+    if (HostGone() || !x_->image) return;
+    {
+        // Over the frame, as the saver window's labels lie over its drawing.
+        QPainter p(&buffer_);
+        const double scale = SaverLabelScale(buffer_.width(), buffer_.height(), x_->screen.width(),
+                                             x_->screen.height());
+        const SaverLabelLayout labels = SaverLabelsAt(dpi_, dpi_, scale);
+        const QFont font = SaverLabelFont(labels.points);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        const int indent = labels.indent;
+        const QFontMetrics metrics(font, &buffer_);
+        const QRect nummer = FitSaverLabel(ToRect(labels.boxes.nummer), metrics, nummer_, indent);
+        const QRect radius = FitSaverLabel(ToRect(labels.boxes.radius), metrics, radius_, indent);
+        p.drawText(nummer, Qt::AlignHCenter | Qt::AlignVCenter, nummer_);
+        p.drawText(radius.adjusted(indent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, radius_);
+        if (!rate_.isEmpty())
+            p.drawText(
+                ToRect(RatePixelBox(labels.boxes, buffer_.height())).adjusted(indent, 0, 0, 0),
+                Qt::AlignLeft | Qt::AlignVCenter, rate_);
+    }
+    XImage* img = x_->image;
+    if (x_->direct) {
+        img->data = reinterpret_cast<char*>(buffer_.bits());
+    } else {
+        for (int y = 0; y < buffer_.height(); ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(buffer_.constScanLine(y));
+            for (int x = 0; x < buffer_.width(); ++x) {
+                const std::uint32_t v = row[x];
+                XPutPixel(img, x, y,
+                          x_->red.Scale((v >> 16) & 0xff) | x_->green.Scale((v >> 8) & 0xff) |
+                              x_->blue.Scale(v & 0xff));
+            }
+        }
+    }
+    XPutImage(x_->dpy, x_->window, x_->gc, img, 0, 0, 0, 0, static_cast<unsigned>(img->width),
+              static_cast<unsigned>(img->height));
+    // Wait until the server has drawn it, so that frames never pile up in its queue while
+    // the run goes on computing.
+    XSync(x_->dpy, False);
+}
+
+} // namespace orvel
