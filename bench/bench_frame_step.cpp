@@ -200,10 +200,15 @@ void BM_PathChoice(benchmark::State& state) {
     state.SetLabel(FastKernelTargetName() + " x" + std::to_string(shipped.WorkersFor(n)));
 }
 
+// Threaded: also on 2, 4 and 8 threads and on all of them (0), for the share of the limit
+// that several threads reach (of_limit counts the workers the engine chose, in the label).
 void Sizes(benchmark::internal::Benchmark* b, bool threaded) {
-    for (int n : {100, 1024, 4096, 16383, 32767}) {
+    for (int n : {100, 256, 1024, 4096, 16383, 32767}) {
         b->Args({n, 1});
-        if (threaded) b->Args({n, 0});
+        if (!threaded) continue;
+        for (int threads : {2, 4, 8})
+            if (threads <= WorkerPool::HardwareThreads()) b->Args({n, threads});
+        b->Args({n, 0});
     }
 }
 

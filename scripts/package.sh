@@ -4,7 +4,7 @@
 # error. Install it with "apt install ./orvelbs_<version>_<arch>.deb".
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/bootstrap.sh
+./scripts/bootstrap.sh --tests
 out=$(mkdir -p "${1:-.}" && cd "${1:-.}" && pwd)
 TARGETS="OrvelBS orvel_docs" ./scripts/build.sh build
 stage=$(mktemp -d "${TMPDIR:-/tmp}/orvel-package.XXXXXX")

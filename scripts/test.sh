@@ -31,7 +31,7 @@ stage_end() {
 trap 'status=$?; if [ -n "$stage_name" ]; then echo "=== $(clock $((SECONDS - started))) FAILED: $stage_name ($(clock $((SECONDS - stage_began))))"; fi; exit $status' EXIT
 
 stage bootstrap
-./scripts/bootstrap.sh
+./scripts/bootstrap.sh --tests
 
 stage build
 ./scripts/build.sh build

@@ -30,7 +30,7 @@ public:
         : messages_(messages), saveDialog_(saveDialog), request_(request), instance_(instance),
           haveLock_(haveLock) {}
     int RunSaver(ModSCR& m, Services& services) override {
-        return orvel::RunSaver(m, services, request_, instance_, haveLock_);
+        orvel::RunSaver(m, services, request_, instance_, haveLock_); // ends the process
     }
     int ShowSettings(ModSCR& m, Services& services) override {
         frmOptionen dialog(m, services);

@@ -2,9 +2,12 @@
 # The xscreensaver daemon itself starts the saver, one copy per X screen, as a user of its own
 # (the daemon starts no hacks for root). Each start of a copy is counted: a copy that ends is
 # restarted by the daemon, so a count above one per screen is a restart loop.
-# The daemon reads the programs block exactly as the README shows it.
+# The daemon reads the lines exactly as the README shows them (its programs block and the
+# choice of the one saver), in a file of its own otherwise fresh.
 #   1. Two screens: the copy for ":N.1" hands its window to the owner on ":N.0"; both screens
-#      show the same cloud; SIGTERM at deactivation saves it.
+#      show the same cloud; SIGTERM at deactivation saves it. Five activations in a row start
+#      OrvelBS and nothing else (the daemon adds the system's hacks to the list, and would
+#      otherwise pick one at random).
 #   2. The settings dialog is open (started in the session, with XDG_RUNTIME_DIR) while the
 #      daemon, started without it, activates: the copies meet the dialog's lock, draw their
 #      screens on their own and write nothing.
@@ -64,16 +67,16 @@ echo "\$DISPLAY" >>"$STARTS"
 exec "$PROGRAM" "\$@"
 EOS
 chmod 0755 "$UHOME/orvel-hack"
-# The daemon's own settings file, with the programs block as the README shows it (the saver
-# started through the counting wrapper).
+# The daemon's own settings file: the README's lines (the saver started through the counting
+# wrapper), and only what keeps the daemon from fading, locking or blanking on its own.
 README="$(dirname "$0")/../../README.md"
 {
-    printf 'mode:\t\tone\nselected:\t0\ntimeout:\t0:30:00\nlock:\t\tFalse\nfade:\t\tFalse\n'
+    printf 'timeout:\t0:30:00\nlock:\t\tFalse\nfade:\t\tFalse\n'
     printf 'unfade:\t\tFalse\nsplash:\t\tFalse\ndpmsEnabled:\tFalse\n'
     python3 - "$README" "$UHOME/orvel-hack" <<'PY'
 import re, sys
 text = open(sys.argv[1]).read()
-blocks = re.findall(r"```\n(programs:.*?)```", text, re.S)
+blocks = [b for b in re.findall(r"^```[a-z]*\n(.*?)^```$", text, re.S | re.M) if "programs:" in b]
 if not blocks:
     sys.exit("the README shows no programs: block")
 print(blocks[0].replace(" OrvelBS -root", " " + sys.argv[2] + " -root"), end="")
@@ -163,12 +166,31 @@ deactivate() { # [PID of a copy the daemon did not start]
     e2e_fail "the copies did not end at deactivation"
 }
 
+# forked_since LINE: the hacks that the daemon has started on a screen since that line of its
+# log, one a line (not its helpers, which run on no window).
+forked_since() {
+    tail -n +"$1" "$E2E_DIR/daemon.log" | sed -n 's/.*: forked "\([^ "]*\).* on window .*/\1/p'
+}
+two_forked() { [ "$(forked_since "$1" | wc -l)" -ge 2 ]; }
+two_started() { [ "$(wc -l <"$STARTS")" -ge 2 ]; }
+
 # 1. Two screens, the daemon started in the session.
 start_daemon XDG_RUNTIME_DIR="$SESSION"
 inode=$(stat -c %i "$DATA")
 activate "two screens"
 deactivate
 [ "$(stat -c %i "$DATA")" != "$inode" ] || e2e_fail "two screens: the cloud was not saved"
+for round in 2 3 4 5; do
+    mark=$(($(wc -l <"$E2E_DIR/daemon.log") + 1))
+    : >"$STARTS"
+    as_user xscreensaver-command -activate >/dev/null || e2e_fail "activation $round: refused"
+    e2e_wait_until 30 two_forked "$mark" ||
+        e2e_fail "activation $round: the daemon started $(forked_since "$mark" | tr '\n' ' ')"
+    others=$(forked_since "$mark" | grep -vx "$UHOME/orvel-hack")
+    [ -z "$others" ] || e2e_fail "activation $round started another hack: $others"
+    e2e_wait_until 30 two_started || e2e_fail "activation $round: no OrvelBS"
+    deactivate
+done
 stop_daemon
 
 # 2. The dialog holds the lock; the daemon has no XDG_RUNTIME_DIR.

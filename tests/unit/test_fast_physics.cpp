@@ -134,6 +134,9 @@ TEST(FastPhysics, MatchesTheLiteralLoopBitForBit) {
     };
     const std::vector<PullPath> everyPath = {PullPath::Ordered, PullPath::Symmetric,
                                              PullPath::Best};
+    // Thread counts that share the rows out unevenly (3, 7) as well as evenly; more threads
+    // than the processors only take turns, which changes which thread runs which row.
+    const std::vector<int> manyThreads = {1, 2, 3, 7, all};
     const Case cases[] = {
         {1, true, everyPath, {1, all}},
         {2, true, everyPath, {1, all}},
@@ -143,8 +146,8 @@ TEST(FastPhysics, MatchesTheLiteralLoopBitForBit) {
         {64, true, everyPath, {1, all}},
         {65, true, everyPath, {1, all}},
         {129, true, everyPath, {1, all}},
-        {1000, true, everyPath, {1, 2, 3, all}},
-        {4099, false, {PullPath::Symmetric}, {all}}, // every thread on rows of blocks
+        {1000, true, everyPath, manyThreads},
+        {4099, false, {PullPath::Symmetric}, manyThreads}, // every thread on rows of blocks
     };
     for (const Case& c : cases) {
         for (Cloud kind : c.allClouds ? std::span<const Cloud>(everyCloud)
@@ -263,7 +266,7 @@ TEST(FastPhysics, SummedPullsMatchTheLiteralLoopBitForBit) {
             for (std::int64_t target : targets) {
                 ForceFastKernelTarget(target);
                 for (PullPath path : {PullPath::Ordered, PullPath::Symmetric}) {
-                    for (int threads : {1, all}) {
+                    for (int threads : {1, 2, 3, 7, all}) {
                         SCOPED_TRACE(testing::Message()
                                      << "N=" << n << " " << v.name
                                      << " target=" << KernelTargetName(target)

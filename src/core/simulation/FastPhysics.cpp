@@ -2,6 +2,8 @@
 // the threads; the kernels they run are in FastKernels.cpp.
 #include "simulation/FastKernels.h"
 
+#include "numerics/ExpLog.h"
+
 #include <hwy/aligned_allocator.h>
 
 #include <algorithm>
@@ -139,8 +141,8 @@ void FastPhysics::Reserve(int count) {
         b.row = std::make_unique<Buffers::Count[]>(static_cast<std::size_t>(cap / fast::kMinBlock));
         b.capacity = cap;
     }
-    const std::size_t slot =
-        fast::TileDoubles(std::max(BlockFor(count, true), BlockFor(count, false)));
+    const std::size_t slot = fast::TileDoubles(
+        std::max(BlockFor(count, 1), BlockFor(count, WorkersFor(count, PullPath::Symmetric))));
     if (slot > b.slotDoubles) {
         const std::size_t all = slot * static_cast<std::size_t>(Threads());
         b.terms = hwy::AllocateAligned<double>(all + fast::kPageDoubles);
@@ -156,14 +158,15 @@ void FastPhysics::Prepare(const ModSCR& m) {
     Reserve(m.ObjectCount);
 }
 
-int FastPhysics::BlockFor(int count, bool oneThread) const {
-    return blockObjects_ > 0 ? blockObjects_ : fast::BlockFor(count, oneThread);
+int FastPhysics::BlockFor(int count, int workers) const {
+    return blockObjects_ > 0 ? blockObjects_ : fast::BlockFor(count, workers);
 }
 
 int FastPhysics::WorkersFor(int count, PullPath path) const {
     if (count < fast::kParallelFrom) return 1;
     if (path == PullPath::Symmetric) {
-        const int block = BlockFor(count, false);
+        // Counted in the smallest blocks: the block size follows from the workers.
+        const int block = blockObjects_ > 0 ? blockObjects_ : fast::kMinBlock;
         const int blocks = (count + block - 1) / block;
         return std::min(Threads(), std::max(1, blocks / fast::kRowsPerWorker));
     }
@@ -284,9 +287,24 @@ void FastPhysics::PullOf(int i, double a[3]) const {
 
 void FastPhysics::UpdateVelocities(const ModSCR& m, ModSCR& update, int begin, int end,
                                    const double* ax, const double* ay, const double* az) const {
-    for (int i = begin; i < end; ++i) {
-        const double a[3] = {ax[i - begin], ay[i - begin], az[i - begin]};
-        UpdateVelocity(update.Objects[i], a, m.TimeStep);
+    // UpdateVelocity in its stages, each over a row of objects: the ln and exp of one object
+    // then overlap with those of the next instead of waiting on its own chain.
+    constexpr int kRow = 16;
+    VelocityUpdate row[kRow];
+    bool live[kRow];
+    for (int first = begin; first < end; first += kRow) {
+        const int count = std::min(kRow, end - first);
+        for (int k = 0; k < count; ++k) {
+            const int i = first + k;
+            const double a[3] = {ax[i - begin], ay[i - begin], az[i - begin]};
+            live[k] = row[k].Begin(update.Objects[i], a, m.TimeStep);
+        }
+        for (int k = 0; k < count; ++k)
+            if (live[k]) live[k] = row[k].Middle(row[k].needLog ? numerics::Log(row[k].logArg) : 0);
+        for (int k = 0; k < count; ++k)
+            if (live[k])
+                row[k].End(update.Objects[first + k],
+                           row[k].needExp ? numerics::Exp(row[k].expArg) : 0);
     }
 }
 
@@ -351,7 +369,7 @@ void FastPhysics::OrderedPass(const ModSCR& m, ModSCR* update, int workers) {
 void FastPhysics::SymmetricPass(const ModSCR& m, ModSCR* update, int workers) {
     const int n = m.ObjectCount;
     Buffers& b = *buf_;
-    const int block = BlockFor(n, workers == 1);
+    const int block = BlockFor(n, workers);
     const int blocks = (n + block - 1) / block;
     const fast::StripFn strips = workers == 1 ? fast::ChosenStripKernel() : nullptr;
     fast::PullJob job{b.x,   b.y,      b.z, nullptr, nullptr, nullptr, n, m.Mass * GravConst,
@@ -451,6 +469,15 @@ void FastPhysics::SymmetricPass(const ModSCR& m, ModSCR* update, int workers) {
                 // come from the core that wrote it while this one waits.
                 const bool nextReady =
                     J + 1 < blocks && b.done[J + 1].value.load(std::memory_order_acquire) == I;
+                // The next tile's column sums, last written by the core of the row before,
+                // are fetched during this tile instead of at the start of the next (with the
+                // intent to write: each is written back). At 4096 objects on 4 threads the
+                // tiles took 2-11 % less time in blocks of 64, alternating with and without.
+                if (nextReady) {
+                    const fast::Sums next = fast::SumsOf(job, J + 1);
+                    for (const double* p : {next.x, next.y, next.z})
+                        for (int k = 0; k < block; k += 8) __builtin_prefetch(p + k, 1, 3);
+                }
                 tile(job, i0, J == I ? fast::RoundUp(i1, kRowAlignment) : i1, j0,
                      std::min(j0 + block, n), terms);
                 b.done[J].value.store(I + 1, std::memory_order_release);

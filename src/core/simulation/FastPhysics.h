@@ -19,8 +19,8 @@ enum class PullPath {
 // The velocity pass with the pull summed in SIMD lanes on the best instruction set of the
 // CPU, and the work split over a persistent set of threads. Every object sums its terms in
 // increasing j with exactly the values and operations of PullLiteral, and the update is
-// UpdateVelocity itself, so the result is the literal loop's to the bit, for any thread
-// count, on every instruction set and on both paths.
+// UpdateVelocity itself (run in its stages), so the result is the literal loop's to the bit, for
+// any thread count, on every instruction set and on both paths.
 class FastPhysics final : public PhysicsEngine {
 public:
     explicit FastPhysics(int threads = 0, PullPath path = PullPath::Best); // 0 threads: one per
@@ -47,7 +47,7 @@ public:
 
 private:
     int WorkersFor(int count, PullPath path) const;
-    int BlockFor(int count, bool oneThread) const; // objects per block, symmetric pass
+    int BlockFor(int count, int workers) const; // objects per block, symmetric pass
     void Reserve(int count);
     void Pass(const ModSCR& m, ModSCR* update);
     // Objects begin .. end-1 of update take their summed pulls, each on its own (those of

@@ -75,9 +75,22 @@ inline constexpr int kMaxBlock = 128;
 // 118.0 ms. With the r³ computed ahead and one row vector, alternating: 16383: 22.2, 19.2,
 // 20.2 ms; 32767: 80.6, 73.5, 72.8 ms. On one thread 64 ran as fast as any from 100 to 16383
 // objects (at 4096, 128 ran 16.0 ms against 16.1).
-inline int BlockFor(int count, bool oneThread) {
-    if (oneThread) return 64;
-    return count < 6144 ? 32 : 64;
+// What decides is the objects per worker: a tile's column sums come from the core that ran
+// the row before, so on several threads a tile costs more than on one, and the more so the
+// smaller it is; but each column block takes its rows one after the other, so larger blocks
+// lengthen that chain against the work each thread has. At 4096 objects on 4 threads
+// (pinned, a host at load 30-50, five alternating rounds) the tiles took 1.3-1.5 times
+// their one-thread time in blocks of 32 and 1.1-1.2 times in blocks of 64, and the pass ran
+// 4.5-7.9 ms (median 5.8) against 7.4-8.5 ms (8.2); on 15 threads 32 and 64 ran as fast at
+// 4096 objects and 64 faster from 16383 on. Blocks of 128 against 64, three alternating
+// rounds (load 18-22): 4096 objects on 2 threads 2.94-3.03 ms against 3.04-3.15; 16383 on
+// 4 threads 24.1-30.3 against 25.7-33.0, on 8 threads 14.7-15.7 against 15.5-21.5; 4096 on
+// 4 threads as fast (1.79-1.98 against 1.72-1.93), and on 15 threads at 16383 they ran
+// 5 % slower (above).
+inline int BlockFor(int count, int workers) {
+    if (workers <= 1) return 64;
+    if (count >= 1536 * workers) return 128;
+    return count < 512 * workers ? 32 : 64;
 }
 // Rows of a tile's group at most, on any target.
 inline constexpr int kMaxGroupRows = 16;

@@ -1,21 +1,49 @@
 #include "simulation/Physics.h"
 
+#include "numerics/ExpLog.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 
 namespace orvel {
 
-double TanhCapped(double x) {
-    if (x > kRapidityCap) return 1;
-    const double e = std::exp(2 * x);
+// The cases of the two functions, apart from their exp and ln, so that the staged update below
+// takes exactly the same steps.
+namespace {
+
+// TanhCapped(x) is 1 when this is false, else (e - 1)/(e + 1) with e = exp(2x).
+bool TanhNeedsExp(double x) {
+    return !(x > kRapidityCap);
+}
+
+double TanhFromExp(double e) {
     return (e - 1) / (e + 1);
 }
 
+// ArtanhCapped(x) is ln(arg)/2 when this is true, else value.
+bool ArtanhNeedsLog(double x, double& arg, double& value) {
+    if (std::isinf(x)) {
+        value = 0;
+        return false;
+    }
+    if (std::fabs(x) != 1) {
+        arg = std::fabs((x + 1) / (1 - x));
+        return true;
+    }
+    value = kRapidityCap;
+    return false;
+}
+
+} // namespace
+
+double TanhCapped(double x) {
+    return TanhNeedsExp(x) ? TanhFromExp(numerics::Exp(2 * x)) : 1;
+}
+
 double ArtanhCapped(double x) {
-    if (std::isinf(x)) return 0;
-    if (std::fabs(x) != 1) return std::log(std::fabs((x + 1) / (1 - x))) / 2;
-    return kRapidityCap;
+    double arg, value;
+    return ArtanhNeedsLog(x, arg, value) ? numerics::Log(arg) / 2 : value;
 }
 
 void PullLiteral(const ModSCR& m, int i, double a[3]) {
@@ -35,14 +63,13 @@ void PullLiteral(const ModSCR& m, int i, double a[3]) {
     }
 }
 
-void UpdateVelocity(ObjectRecord& o, const double a[3], double timeStep) {
+bool VelocityUpdate::Begin(const ObjectRecord& o, const double a[3], double timeStep) {
     constexpr double c2 = LightSpeed * LightSpeed;
-    if (std::isnan(a[0]) || std::isnan(a[1]) || std::isnan(a[2])) return;
+    needLog = needExp = false;
+    if (std::isnan(a[0]) || std::isnan(a[1]) || std::isnan(a[2])) return false;
     const double v2 = o.VX * o.VX + o.VY * o.VY + o.VZ * o.VZ;
     double A = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
-    if (A == 0) return; // no pull: nothing to act along
-    double n[3];
-    double u;
+    if (A == 0) return false; // no pull: nothing to act along
     if (std::isfinite(A)) {
         u = (o.VX * a[0] + o.VY * a[1] + o.VZ * a[2]) / A;
         for (int k = 0; k < 3; ++k) n[k] = a[k] / A;
@@ -62,13 +89,28 @@ void UpdateVelocity(ObjectRecord& o, const double a[3], double timeStep) {
     const double w2 = v2 - u * u;
     // Faster than light across the pull (only from rounding or a prepared file): treated
     // as the limit case s = 0.
-    const double s = c2 - w2 > 0 ? std::sqrt(c2 - w2) : 0;
-    double u1 = 0;
+    s = c2 - w2 > 0 ? std::sqrt(c2 - w2) : 0;
     if (s != 0) {
-        const double eta = ArtanhCapped(u / s) + ((timeStep * A) * s) / c2;
-        if (std::isnan(eta)) return;
-        u1 = TanhCapped(eta) * s;
+        kick = ((timeStep * A) * s) / c2;
+        needLog = ArtanhNeedsLog(u / s, logArg, artanh);
     }
+    return true;
+}
+
+bool VelocityUpdate::Middle(double lnArg) {
+    if (s == 0) return true;
+    if (needLog) artanh = lnArg / 2;
+    const double eta = artanh + kick;
+    if (std::isnan(eta)) return false;
+    needExp = TanhNeedsExp(eta);
+    expArg = 2 * eta;
+    return true;
+}
+
+void VelocityUpdate::End(ObjectRecord& o, double expValue) const {
+    constexpr double c2 = LightSpeed * LightSpeed;
+    double u1 = 0;
+    if (s != 0) u1 = (needExp ? TanhFromExp(expValue) : 1) * s;
     double v[3] = {o.VX, o.VY, o.VZ};
     for (int k = 0; k < 3; ++k) {
         v[k] = v[k] + n[k] * (u1 - u);
@@ -78,6 +120,13 @@ void UpdateVelocity(ObjectRecord& o, const double a[3], double timeStep) {
     o.VX = v[0];
     o.VY = v[1];
     o.VZ = v[2];
+}
+
+void UpdateVelocity(ObjectRecord& o, const double a[3], double timeStep) {
+    VelocityUpdate up;
+    if (!up.Begin(o, a, timeStep)) return;
+    if (!up.Middle(up.needLog ? numerics::Log(up.logArg) : 0)) return;
+    up.End(o, up.needExp ? numerics::Exp(up.expArg) : 0);
 }
 
 void PositionPass(ModSCR& m) {

@@ -8,11 +8,13 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 namespace orvel {
 namespace {
@@ -156,6 +158,12 @@ UnlockPrompt::~UnlockPrompt() = default;
 
 void UnlockPrompt::Show() {
     if (!dialog_) dialog_ = std::make_unique<frmPWAbfrage>(m_, services_, owner_, &gate_);
+    // A Wayland compositor shows a window above a full-screen one only when it belongs to it
+    // (sway hides any other behind it): the question is the saver window's child there.
+    if (owner_ && QGuiApplication::platformName() == QLatin1String("wayland")) {
+        dialog_->winId();
+        if (QWindow* own = owner_->windowHandle()) dialog_->windowHandle()->setTransientParent(own);
+    }
     if (dialog_->exec() == QDialog::Rejected) dialog_.reset();
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +55,7 @@ struct HostDisplay {
     bool lost = false;                          // the server went away: no Xlib call on it
     std::set<Window> gone;                      // destroyed windows
     std::map<Window, std::pair<int, int>> size; // the last size the server told of
+    std::set<Window> exposed;                   // parts of these windows must be drawn anew
     int users = 0;
 };
 HostDisplay g_host;
@@ -133,6 +135,8 @@ void PumpHostDisplay() {
             g_host.size[ev.xconfigure.window] = {ev.xconfigure.width, ev.xconfigure.height};
         else if (ev.type == DestroyNotify)
             g_host.gone.insert(ev.xdestroywindow.window);
+        else if (ev.type == Expose)
+            g_host.exposed.insert(ev.xexpose.window);
     }
 }
 
@@ -176,6 +180,7 @@ struct HostWindowSurface::Connection {
         }
         g_host.gone.erase(window);
         g_host.size.erase(window);
+        g_host.exposed.erase(window);
         ReleaseHostDisplay();
     }
 };
@@ -216,8 +221,9 @@ std::unique_ptr<HostWindowSurface> HostWindowSurface::Open(unsigned long window,
     x->blue = Channel(attrs.visual->blue_mask);
     x->direct = attrs.visual->red_mask == 0xff0000 && attrs.visual->green_mask == 0xff00 &&
                 attrs.visual->blue_mask == 0xff && (attrs.depth == 24 || attrs.depth == 32);
-    // Size changes and destruction of the host's window; no input is asked for.
-    XSelectInput(x->dpy, x->window, StructureNotifyMask);
+    // Size changes, destruction and uncovered parts of the host's window; no input is asked
+    // for.
+    XSelectInput(x->dpy, x->window, StructureNotifyMask | ExposureMask);
     x->gc = XCreateGC(x->dpy, x->window, 0, nullptr);
     XSync(x->dpy, False);
     if (!x->Usable()) {
@@ -257,6 +263,10 @@ void HostWindowSurface::Resize(int width, int height) {
     buffer_.setDotsPerMeterX(dpm);
     buffer_.setDotsPerMeterY(dpm);
     buffer_.fill(Qt::black);
+    cellsX_ = (width + kCell - 1) / kCell;
+    cellsY_ = (height + kCell - 1) / kCell;
+    drawn_.assign(static_cast<std::size_t>(cellsX_) * static_cast<std::size_t>(cellsY_), 0);
+    sendAll_ = true;
     const auto w = static_cast<unsigned>(width), h = static_cast<unsigned>(height);
     if (x_->direct) {
         x_->image = XCreateImage(x_->dpy, x_->visual, static_cast<unsigned>(x_->depth), ZPixmap, 0,
@@ -283,6 +293,7 @@ void HostWindowSurface::Resize(int width, int height) {
 void HostWindowSurface::FollowHost() {
     PumpHostDisplay();
     if (HostGone()) return;
+    if (g_host.exposed.erase(x_->window)) sendAll_ = true;
     const auto it = g_host.size.find(x_->window);
     if (it == g_host.size.end()) return;
     const auto [width, height] = it->second;
@@ -291,7 +302,88 @@ void HostWindowSurface::FollowHost() {
 
 void HostWindowSurface::Clear() {
     FollowHost();
-    ImageSurface::Clear();
+    if (buffer_.isNull()) return;
+    // Only the cells drawn since the last clear hold anything but black. They stay marked
+    // until they have been sent.
+    const Raster r = RasterOf(buffer_);
+    for (int cy = 0; cy < cellsY_; ++cy)
+        for (int cx = 0; cx < cellsX_; ++cx) {
+            std::uint8_t& d = drawn_[static_cast<std::size_t>(cy) * cellsX_ + cx];
+            if (!(d & 1)) continue;
+            d = 2;
+            const int x0 = cx * kCell, y0 = cy * kCell;
+            const int x1 = std::min(x0 + kCell, r.width), y1 = std::min(y0 + kCell, r.height);
+            for (int y = y0; y < y1; ++y)
+                std::fill(r.pixels + y * r.stride + x0, r.pixels + y * r.stride + x1, 0xff000000u);
+        }
+}
+
+void HostWindowSurface::MarkPixels(double x0, double y0, double x1, double y1) {
+    // A margin of two pixels covers the rounding of the raster's own arithmetic.
+    const double w = buffer_.width(), h = buffer_.height();
+    const double left = std::clamp(std::min(x0, x1) - 2, 0.0, w - 1);
+    const double right = std::clamp(std::max(x0, x1) + 2, 0.0, w - 1);
+    const double top = std::clamp(std::min(y0, y1) - 2, 0.0, h - 1);
+    const double bottom = std::clamp(std::max(y0, y1) + 2, 0.0, h - 1);
+    const int cx0 = static_cast<int>(left) / kCell, cx1 = static_cast<int>(right) / kCell;
+    const int cy0 = static_cast<int>(top) / kCell, cy1 = static_cast<int>(bottom) / kCell;
+    for (int cy = cy0; cy <= cy1; ++cy)
+        for (int cx = cx0; cx <= cx1; ++cx)
+            drawn_[static_cast<std::size_t>(cy) * cellsX_ + cx] |= 1;
+}
+
+void HostWindowSurface::MarkLine(float x1, float y1, float x2, float y2) {
+    const double hw = buffer_.width() * 0.5, hh = buffer_.height() * 0.5;
+    const double ax = (double(x1) + 1) * hw, ay = (double(y1) + 1) * hh;
+    const double bx = (double(x2) + 1) * hw, by = (double(y2) + 1) * hh;
+    if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by))
+        return; // the raster draws nothing
+    // Near the window, the cells along the line, piece by piece; far out, the whole box that
+    // its ends span (within the window), which holds every pixel it can have.
+    const double reach = 4 * (hw + hh);
+    auto near = [&](double v, double half) { return v > -reach && v < 2 * half + reach; };
+    if (!(near(ax, hw) && near(bx, hw) && near(ay, hh) && near(by, hh))) {
+        MarkPixels(ax, ay, bx, by);
+        return;
+    }
+    const double length = std::max(std::abs(bx - ax), std::abs(by - ay));
+    const int pieces = std::max(1, static_cast<int>(std::ceil(length / (kCell / 2))));
+    for (int i = 0; i < pieces; ++i) {
+        const double t0 = double(i) / pieces, t1 = double(i + 1) / pieces;
+        MarkPixels(ax + (bx - ax) * t0, ay + (by - ay) * t0, ax + (bx - ax) * t1,
+                   ay + (by - ay) * t1);
+    }
+}
+
+void HostWindowSurface::SetPixel(float x, float y, Colour c) {
+    if (buffer_.isNull()) return;
+    ImageSurface::SetPixel(x, y, c);
+    const double px = (double(x) + 1) * buffer_.width() * 0.5;
+    const double py = (double(y) + 1) * buffer_.height() * 0.5;
+    if (px >= 0 && px <= buffer_.width() && py >= 0 && py <= buffer_.height())
+        MarkPixels(px, py, px, py);
+}
+
+void HostWindowSurface::DrawLine(float x1, float y1, float x2, float y2, Colour c) {
+    if (buffer_.isNull()) return;
+    ImageSurface::DrawLine(x1, y1, x2, y2, c);
+    MarkLine(x1, y1, x2, y2);
+}
+
+void HostWindowSurface::DrawPoints(std::span<const PointItem> items) {
+    if (buffer_.isNull()) return;
+    ImageSurface::DrawPoints(items);
+    const double hw = buffer_.width() * 0.5, hh = buffer_.height() * 0.5;
+    for (const PointItem& p : items) {
+        const double px = (double(p.x) + 1) * hw, py = (double(p.y) + 1) * hh;
+        if (px >= 0 && px <= 2 * hw && py >= 0 && py <= 2 * hh) MarkPixels(px, py, px, py);
+    }
+}
+
+void HostWindowSurface::DrawLines(std::span<const LineItem> items) {
+    if (buffer_.isNull()) return;
+    ImageSurface::DrawLines(items);
+    for (const LineItem& l : items) MarkLine(l.x1, l.y1, l.x2, l.y2);
 }
 
 void HostWindowSurface::SetLabels(const std::string& frameCounter, const std::string& extent) {
@@ -318,32 +410,64 @@ void HostWindowSurface::Present() {
         const QFontMetrics metrics(font, &buffer_);
         const QRect nummer = FitSaverLabel(ToRect(labels.boxes.nummer), metrics, nummer_, indent);
         const QRect radius = FitSaverLabel(ToRect(labels.boxes.radius), metrics, radius_, indent);
-        p.drawText(nummer, Qt::AlignHCenter | Qt::AlignVCenter, nummer_);
-        p.drawText(radius.adjusted(indent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, radius_);
+        // label BOX FLAGS TEXT: drawn, and its cells marked (the text may reach past its box).
+        auto label = [&](const QRect& box, int flags, const QString& text) {
+            QRect used;
+            p.drawText(box, flags, text, &used);
+            const QRect all = box.united(used);
+            MarkPixels(all.left(), all.top(), all.right(), all.bottom());
+        };
+        label(nummer, Qt::AlignHCenter | Qt::AlignVCenter, nummer_);
+        label(radius.adjusted(indent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, radius_);
         if (!rate_.isEmpty())
-            p.drawText(
-                ToRect(RatePixelBox(labels.boxes, buffer_.height())).adjusted(indent, 0, 0, 0),
-                Qt::AlignLeft | Qt::AlignVCenter, rate_);
+            label(ToRect(RatePixelBox(labels.boxes, buffer_.height())).adjusted(indent, 0, 0, 0),
+                  Qt::AlignLeft | Qt::AlignVCenter, rate_);
     }
+    SendCells();
+    // Wait until the server has drawn it, so that frames never pile up in its queue while
+    // the run goes on computing.
+    if (!g_host.lost) XSync(x_->dpy, False);
+}
+
+void HostWindowSurface::SendCells() {
     XImage* img = x_->image;
-    if (x_->direct) {
-        img->data = reinterpret_cast<char*>(buffer_.bits());
+    if (x_->direct) img->data = reinterpret_cast<char*>(buffer_.bits());
+    auto send = [&](int x, int y, int w, int h) {
+        if (g_host.lost) return; // the server went away while the frame was sent
+        if (!x_->direct)
+            for (int yy = y; yy < y + h; ++yy) {
+                const auto* row = reinterpret_cast<const std::uint32_t*>(buffer_.constScanLine(yy));
+                for (int xx = x; xx < x + w; ++xx) {
+                    const std::uint32_t v = row[xx];
+                    XPutPixel(img, xx, yy,
+                              x_->red.Scale((v >> 16) & 0xff) | x_->green.Scale((v >> 8) & 0xff) |
+                                  x_->blue.Scale(v & 0xff));
+                }
+            }
+        XPutImage(x_->dpy, x_->window, x_->gc, img, x, y, x, y, static_cast<unsigned>(w),
+                  static_cast<unsigned>(h));
+    };
+    const int width = buffer_.width(), height = buffer_.height();
+    if (sendAll_) {
+        send(0, 0, width, height);
+        sendAll_ = false;
     } else {
-        for (int y = 0; y < buffer_.height(); ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(buffer_.constScanLine(y));
-            for (int x = 0; x < buffer_.width(); ++x) {
-                const std::uint32_t v = row[x];
-                XPutPixel(img, x, y,
-                          x_->red.Scale((v >> 16) & 0xff) | x_->green.Scale((v >> 8) & 0xff) |
-                              x_->blue.Scale(v & 0xff));
+        for (int cy = 0; cy < cellsY_; ++cy) {
+            const std::uint8_t* row = drawn_.data() + static_cast<std::size_t>(cy) * cellsX_;
+            for (int cx = 0; cx < cellsX_;) {
+                if (!row[cx]) {
+                    ++cx;
+                    continue;
+                }
+                const int first = cx;
+                while (cx < cellsX_ && row[cx]) ++cx;
+                const int x = first * kCell, y = cy * kCell;
+                send(x, y, std::min(cx * kCell, width) - x, std::min(kCell, height - y));
             }
         }
     }
-    XPutImage(x_->dpy, x_->window, x_->gc, img, 0, 0, 0, 0, static_cast<unsigned>(img->width),
-              static_cast<unsigned>(img->height));
-    // Wait until the server has drawn it, so that frames never pile up in its queue while
-    // the run goes on computing.
-    XSync(x_->dpy, False);
+    // What was cleared has been sent; what is drawn now is cleared by the next frame.
+    for (std::uint8_t& d : drawn_) d &= 1;
 }
 
 } // namespace orvel

@@ -4,10 +4,12 @@
 
 #include <QImage>
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvel {
 
@@ -15,6 +17,9 @@ namespace orvel {
 // buffer the size of that window, the two labels painted into it, shown with XPutImage over
 // the process's one host connection (shared by every host window it draws into). It follows the
 // window's size, takes no input and never changes or destroys the window.
+// A frame of a hundred points changes a few hundred pixels of a window of a million: the
+// buffer is kept in cells of 8 x 8 pixels, and a frame clears and sends only the cells that
+// the last frame or this one drew into (the whole window after a size change or an exposure).
 class HostWindowSurface : public ImageSurface {
 public:
     // Null, with the reason in error, when the window does not exist or cannot be drawn into.
@@ -27,6 +32,10 @@ public:
     HostWindowSurface& operator=(const HostWindowSurface&) = delete;
 
     void Clear() override; // also takes the window's new size, when it changed
+    void SetPixel(float x, float y, Colour c) override;
+    void DrawLine(float x1, float y1, float x2, float y2, Colour c) override;
+    void DrawPoints(std::span<const PointItem> items) override;
+    void DrawLines(std::span<const LineItem> items) override;
     void SetLabels(const std::string& frameCounter, const std::string& extent) override;
     void Present() override;
     void SetRate(const std::string& text) override;
@@ -49,6 +58,15 @@ private:
     explicit HostWindowSurface(std::unique_ptr<Connection> x, double dpi);
     void FollowHost();
     void Resize(int width, int height);
+    // Marks the cells that hold the pixels of the rectangle, or of the line, in this frame.
+    void MarkPixels(double x0, double y0, double x1, double y1);
+    void MarkLine(float x1, float y1, float x2, float y2);
+    void SendCells(); // the cells drawn now or in the last frame, as runs along each row
+
+    static constexpr int kCell = 8;
+    int cellsX_ = 0, cellsY_ = 0;
+    std::vector<std::uint8_t> drawn_; // per cell: 1 drawn in this frame, 2 in the last one
+    bool sendAll_ = true;
 
     std::unique_ptr<Connection> x_;
     double dpi_;

@@ -388,24 +388,33 @@ int RunInHostWindow(ModSCR& m, Services& services, const RunRequest& request,
     }
 }
 
+// The end of a run: the table is saved (or was not to be), so the process ends at once.
+// Taking Qt down (its connection to the display, its threads, the windows one by one) and
+// joining the frame step's workers would keep the lock from the next copy for nothing: the
+// windows, the display connection, the grabs and the lock all go with the process.
+[[noreturn]] void EndRun(int status) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
 } // namespace
 
-int RunSaver(ModSCR& m, Services& services, const RunRequest& request, SingleInstance& instance,
-             bool haveLock) {
+void RunSaver(ModSCR& m, Services& services, const RunRequest& request, SingleInstance& instance,
+              bool haveLock) {
     SignalStop stopOnSignal([&] {
         m.Running = false;
         // A modal dialog (the unlock question) holds the event loop: close it so the run can end.
         while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
     });
 
-    if (request.hostWindow) return RunInHostWindow(m, services, request, instance, haveLock);
+    if (request.hostWindow) EndRun(RunInHostWindow(m, services, request, instance, haveLock));
 
     // The windows show once the run has started: a run that cannot start says why first.
     ScreenSet screens(m, services);
-    return RunFrames(m, services,
+    EndRun(RunFrames(m, services,
                      QtRunHost(
                          services, screens, true, [&] { screens.Hide(); }, {}, request,
-                         [&] { screens.Show(); }));
+                         [&] { screens.Show(); })));
 }
 
 } // namespace orvel

@@ -49,7 +49,13 @@ void ScreenSet::ScreenAdded(QScreen* screen) {
         }
         pendingUnlock_ = {};
         SetNotice(false);
+        // A Wayland compositor gives a window that opens under a full-screen one no focus,
+        // and may not show it at all (sway): the saver that asks leaves full screen while the
+        // question is open.
+        const bool wayland = QGuiApplication::platformName() == QLatin1String("wayland");
+        if (wayland) w->showNormal();
         unlock->Show();
+        if (wayland && shown_ && m_.Running && w->isVisible()) w->showFullScreen();
         w->activateWindow(); // keys go to the saver again, also without a window manager
     };
     w->openUnlockDialog = [this]() -> QWidget* {

@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEnterEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -127,6 +128,17 @@ void frmBildschirm::hideEvent(QHideEvent* e) {
     // A hidden saver must not keep the input from a message box shown in its place.
     grab_.Release();
     QWidget::hideEvent(e);
+}
+
+void frmBildschirm::enterEvent(QEnterEvent* e) {
+    // Qt's Wayland plugin sends the empty pointer only when the window's cursor changes after
+    // the pointer has entered it: set before, as here, the compositor's pointer stays in
+    // sight until the first movement. A change on every entry hides it.
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        setCursor(Qt::ArrowCursor);
+        setCursor(Qt::BlankCursor);
+    }
+    QWidget::enterEvent(e);
 }
 
 void frmBildschirm::paintEvent(QPaintEvent*) {

@@ -63,6 +63,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void hideEvent(QHideEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
 
 private:
     void PlaceLabels();
