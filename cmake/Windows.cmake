@@ -5,11 +5,14 @@ add_compile_definitions(UNICODE _UNICODE NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0
 # Every executable self-contained: no MinGW runtime DLL beside it; a Release build's stripped.
 add_link_options(-static $<$<CONFIG:Release>:-s>)
 
-# The cross-built tests and benchmarks run under Wine, in a prefix of the build folder's own
-# that is made once (cmake/wine-run.sh).
+# The cross-built tests and benchmarks run under Wine (cmake/wine-run.sh): in prefixes copied
+# from one that is made once, the template; the unit tests share one, each test under Wine on a
+# display has one of its own.
 find_program(ORVEL_WINE wine REQUIRED)
 find_program(ORVEL_WINESERVER wineserver REQUIRED)
+set(ORVEL_WINE_TEMPLATE ${CMAKE_BINARY_DIR}/wine-template)
 set(ORVEL_WINEPREFIX ${CMAKE_BINARY_DIR}/wine)
+set(ORVEL_WINE_RUN ${CMAKE_BINARY_DIR}/wine-run.sh)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh @ONLY
                FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                 WORLD_READ WORLD_EXECUTE)

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Takes the README's pictures of OrvelBS.scr under Wine on Xvfb into docs/: the saver with
 # points, and the unlock question over the saver, with a German user's locale.
-# Usage: scripts/screenshots-windows.sh PATH_TO_OrvelBS.scr PATH_TO_win_helper.exe WINEPREFIX
-#   (the build's tests pass these: build-windows/src/windows/OrvelBS.scr,
-#    build-windows/tests/win/win_helper.exe, build-windows/wine-e2e)
+# Usage: scripts/screenshots-windows.sh PATH_TO_OrvelBS.scr PATH_TO_win_helper.exe WINE_RUN
+#   (from the Windows build: build-windows/src/windows/OrvelBS.scr,
+#    build-windows/tests/win/win_helper.exe, build-windows/wine-run.sh, which makes the run's
+#    Wine prefix)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 REPO=$PWD
 OUT="$REPO/docs"
-export ORVEL_E2E_LIB="$REPO/tests/e2e/lib.sh" ORVEL_WIN_PREFIX=$(realpath -m "${3:?Wine prefix}")
+export ORVEL_E2E_LIB="$REPO/tests/e2e/lib.sh" ORVEL_WINE_RUN=$(realpath "${3:?wine-run.sh}")
 source "$REPO/tests/win/winlib.sh"
 win_init "$(realpath "${1:?OrvelBS.scr}")" "$(realpath "${2:?win_helper.exe}")"
 export LC_ALL=de_DE.UTF-8

@@ -55,6 +55,7 @@ if(ORVEL_BUILD_TESTS)
       COMMAND bash ${PROJECT_SOURCE_DIR}/tests/dist/win_uninstall_running.sh ${ORVEL_SETUP}
               $<TARGET_FILE:OrvelBS> $<TARGET_FILE:win_helper>)
     set_tests_properties(win_uninstall_running PROPERTIES LABELS "dist;win" TIMEOUT 600
-      ENVIRONMENT "ORVEL_E2E_LIB=${PROJECT_SOURCE_DIR}/tests/e2e/lib.sh;ORVEL_WIN_LIB=${PROJECT_SOURCE_DIR}/tests/win/winlib.sh;ORVEL_WIN_PREFIX=${CMAKE_BINARY_DIR}/wine-uninstall")
+      FIXTURES_REQUIRED wine_template
+      ENVIRONMENT "ORVEL_E2E_LIB=${PROJECT_SOURCE_DIR}/tests/e2e/lib.sh;ORVEL_WIN_LIB=${PROJECT_SOURCE_DIR}/tests/win/winlib.sh;ORVEL_WINE_RUN=${ORVEL_WINE_RUN}")
   endif()
 endif()

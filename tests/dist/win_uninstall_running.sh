@@ -4,7 +4,7 @@
 # settings' preview runs it) it ends them and removes OrvelBS.scr; a saver that asks for its
 # password before it ends keeps the file in use, and then the file's removal waits for the
 # next start of Windows and the uninstaller says so (exit status 3010) instead of success.
-# In a Wine prefix of its own (ORVEL_WIN_PREFIX), on an Xvfb of its own.
+# In a Wine prefix of its own (winlib.sh's win_init), on an Xvfb of its own.
 source "${ORVEL_WIN_LIB:?ORVEL_WIN_LIB names the Windows tests library}"
 setup=$1
 win_init "$2" "$3"

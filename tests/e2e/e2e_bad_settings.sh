@@ -20,7 +20,7 @@ for ((i = 0; i < 100; i++)); do
 done
 [ "$w" -lt 1280 ] || e2e_fail "no message box, only the saver"
 e2e_screenshot "$E2E_DIR/bad.png"
-xdotool key --window "$box" Return 2>/dev/null
+e2e_key_to "$box" Return || e2e_fail "Return did not reach the message box"
 e2e_wait_exit "$E2E_PID" 30
 [ "$E2E_STATUS" -eq 1 ] || e2e_fail "exit status $E2E_STATUS, not 1"
 [ "$(sha256sum <"$file")" = "$sum" ] || e2e_fail "the object file changed"

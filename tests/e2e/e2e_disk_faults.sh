@@ -42,13 +42,13 @@ run_failing_save() {
     win=$(e2e_wait_pid_window "$E2E_PID" OrvelBS) || e2e_fail "$name: no saver window"
     e2e_wait_frames 1 || e2e_fail "$name: the saver draws no frame"
     if [ -n "$during" ]; then eval "$during"; fi
-    xdotool key --window "$win" x 2>/dev/null
+    e2e_key_to "$win" x || e2e_fail "$name: the key did not reach the saver"
     # The saver window hides; what shows then under the title is the message box.
     box=$(e2e_wait_message_box) || e2e_fail "$name: no message box over the saver"
     read -r w h < <(e2e_window_size "$box")
     e2e_screenshot "$E2E_DIR/$name.png"
     echo "$name: message box shown (${w}x${h}), screenshot $name.png"
-    xdotool key --window "$box" Return 2>/dev/null
+    e2e_key_to "$box" Return || e2e_fail "$name: Return did not reach the message box"
     e2e_wait_exit "$E2E_PID" 30
     [ "$E2E_STATUS" -eq 1 ] || e2e_fail "$name: exit status $E2E_STATUS, not 1"
 }
@@ -145,7 +145,7 @@ if [ "$locked_ok" -eq 1 ]; then
     e2e_start "$prog" /s
     win=$(e2e_wait_pid_window "$E2E_PID" OrvelBS) || e2e_fail "locked_folder: no saver window"
     e2e_wait_frames 1 || e2e_fail "locked_folder: the saver draws no frame"
-    xdotool key --window "$win" x 2>/dev/null
+    e2e_key_to "$win" x || e2e_fail "locked_folder: the key did not reach the saver"
     e2e_wait_exit "$E2E_PID" 30
     chattr -i "$locked" 2>/dev/null
     chmod 0755 "$locked"

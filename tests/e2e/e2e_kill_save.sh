@@ -32,7 +32,7 @@ with open(sys.argv[1], "wb") as f:
 PY
 e2e_write_settings "Datei=$file" Zeit=1000 rotieren=True
 
-E2E_PROG=$prog E2E_FILE=$file E2E_ROUNDS=$rounds E2E_SEED=$seed python3 - <<'PY' || e2e_fail "see above (ORVEL_KILL_SEED=$seed repeats the kill times)"
+E2E_LIB=$E2E_LIB_DIR/lib.sh E2E_PROG=$prog E2E_FILE=$file E2E_ROUNDS=$rounds E2E_SEED=$seed python3 - <<'PY' || e2e_fail "see above (ORVEL_KILL_SEED=$seed repeats the kill times)"
 import ctypes, hashlib, math, os, random, select, signal, struct, subprocess, sys, time
 
 prog, path, rounds = os.environ["E2E_PROG"], os.environ["E2E_FILE"], int(os.environ["E2E_ROUNDS"])
@@ -92,6 +92,16 @@ def wait_window(pid, timeout=60):
         time.sleep(0.05)
     return None
 
+def key_to(win, key):
+    """Starts a key press into the saver's window, which may go away at it (lib.sh's e2e_key_to);
+    key_done waits for it and ends the test when the press did not reach the window."""
+    return subprocess.Popen(["bash", "-c", 'source "$0" && e2e_key_to "$@"', os.environ["E2E_LIB"],
+                             win, key])
+
+def key_done(key, r):
+    if key.wait(60) != 0:
+        sys.exit("round %d: the key press did not reach the saver's window" % r)
+
 def check_whole(data, old):
     if len(data) != size:
         return "size %d, not %d" % (len(data), size)
@@ -118,9 +128,9 @@ for r in range(rounds + 1):
     if win is None:
         p.kill()
         sys.exit("round %d: no saver window" % r)
-    subprocess.run(["xdotool", "key", "--window", win, "space"], check=True,
-                   stderr=subprocess.DEVNULL)
-    t_key = time.monotonic()
+    # The press stops the saver: its window may be gone before the release. The save is
+    # watched for while the press is sent.
+    key = key_to(win, "space")
     if r == 0:
         if not wait_create(120):
             sys.exit("calibration: no save seen")
@@ -131,9 +141,11 @@ for r in range(rounds + 1):
         print("calibration: a save takes %.1f ms from its temporary file to the rename"
               % (1000 * save_time))
         p.wait(60)
+        key_done(key, r)
         old = open(path, "rb").read()
         continue
     if rng.random() < 0.25:
+        key_done(key, r)
         time.sleep(rng.uniform(0, 0.05))
         kind = "after key"
     else:
@@ -146,6 +158,7 @@ for r in range(rounds + 1):
         kind = "ended first"
     p.kill()
     p.wait()
+    key_done(key, r)
     when[kind] += 1
     data = open(path, "rb").read()
     problem = check_whole(data, old)

@@ -19,7 +19,7 @@ host_run() {
     XSCREENSAVER_WINDOW=$host e2e_start "$prog" /s
     local pid=$E2E_PID
     e2e_wait_until 60 drawn_or_ended "$pid" || e2e_fail "$1: neither drawn nor ended"
-    kill -TERM "$pid" 2>/dev/null
+    e2e_signal TERM "$pid"
     e2e_wait_exit "$pid" 30
     [ "$E2E_STATUS" -eq "$2" ] || e2e_fail "$1: status $E2E_STATUS, not $2"
     err="$E2E_DIR/run$((${#E2E_PIDS[@]} - 1)).err"

@@ -44,7 +44,7 @@ err2=$(last_err)
 e2e_wait_until 30 grep -q "Pfad des Sockets" "$err2"
 grep -q "Pfad des Sockets" "$err2" || e2e_fail "long runtime folder: $(cat "$err2")"
 grep -q "hält die Sperre" "$err2" && e2e_fail "long runtime folder: blames the lock: $(cat "$err2")"
-kill -TERM "$second" "$first"
+e2e_signal TERM "$second" "$first"
 e2e_wait_exit "$second" 10
 e2e_wait_exit "$first" 10
 

@@ -15,7 +15,7 @@ run_saver() {
     e2e_start "$prog" /s
     win=$(e2e_wait_pid_window "$E2E_PID" OrvelBS) || e2e_fail "$1: no saver window"
     e2e_wait_frames 1 || e2e_fail "$1: the saver draws no frame"
-    xdotool key --window "$win" x
+    e2e_key_to "$win" x || e2e_fail "$1: the key did not reach the saver"
     e2e_wait_exit "$E2E_PID" 30
     [ "$E2E_STATUS" -eq 0 ] || e2e_fail "$1: status $E2E_STATUS"
 }

@@ -34,7 +34,7 @@ LC_ALL=de_DE.UTF-8 e2e_start "$prog" /s
 saver=$E2E_PID
 win=$(e2e_wait_pid_window "$saver" OrvelBS) || e2e_fail "commas: no saver window"
 e2e_wait_frames 1 || e2e_fail "commas: the saver draws no frame"
-xdotool key --window "$win" x
+e2e_key_to "$win" x || e2e_fail "commas: the key did not reach the saver"
 e2e_wait_exit "$saver" 20
 [ "$E2E_STATUS" -eq 0 ] || e2e_fail "commas: status $E2E_STATUS"
 [ "$(stat -c %s "$commas" 2>/dev/null)" = $((7 * 48)) ] || e2e_fail "commas: not saved as $commas"

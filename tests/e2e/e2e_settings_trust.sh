@@ -59,7 +59,7 @@ XDG_CONFIG_HOME=$shared e2e_start "$prog" /a
 err="$E2E_DIR/run$((${#E2E_PIDS[@]} - 1)).err"
 box=$(e2e_wait_message_box) || e2e_fail "/a: no message box"
 e2e_wait_window "Passwort-Eingabe" 1 >/dev/null && e2e_fail "/a: the dialog opened"
-xdotool key --window "$box" Return 2>/dev/null
+e2e_key_to "$box" Return || e2e_fail "/a: Return did not reach the message box"
 e2e_wait_exit "$E2E_PID" 20
 [ "$E2E_STATUS" = 1 ] || e2e_fail "/a: status $E2E_STATUS"
 grep -q "anderer Benutzer ändern kann" "$err" || e2e_fail "/a: no word why: $(cat "$err")"

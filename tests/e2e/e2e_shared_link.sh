@@ -50,7 +50,7 @@ e2e_start "$prog" /s
 win=$(e2e_wait_pid_window "$E2E_PID" OrvelBS) || e2e_fail "no saver window"
 e2e_wait_frames 1 || e2e_fail "the saver draws no frame"
 plant_link
-xdotool key --window "$win" x 2>/dev/null
+e2e_key_to "$win" x || e2e_fail "planted_during: the key did not reach the saver"
 check_refused planted_during
 
 # 3. The user's own link in the shared folder is followed as before.
@@ -64,7 +64,7 @@ e2e_fresh_display
 e2e_start "$prog" /s
 win=$(e2e_wait_pid_window "$E2E_PID" OrvelBS) || e2e_fail "own link: no saver window"
 e2e_wait_frames 1 || e2e_fail "own link: the saver draws no frame"
-xdotool key --window "$win" x 2>/dev/null
+e2e_key_to "$win" x || e2e_fail "own link: the key did not reach the saver"
 e2e_wait_exit "$E2E_PID" 30
 [ "$E2E_STATUS" -eq 0 ] || e2e_fail "own link: exit status $E2E_STATUS"
 [ "$(stat -c %s "$HOME/data/mine.dat")" -eq $((3 * 48)) ] || e2e_fail "own link: not saved"

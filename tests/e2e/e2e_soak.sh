@@ -58,8 +58,8 @@ for ((t = 0; t < seconds; t += 10)); do
 done
 end_rss=$(rss "$pid" VmRSS)
 end_hwm=$(rss "$pid" VmHWM)
-# The press stops the saver; its window may be gone before the release is sent.
-xdotool key --window "$win" space 2>/dev/null
+# The press stops the saver; its window may be gone before the release.
+e2e_key_to "$win" space || e2e_fail "the key did not reach the saver"
 e2e_wait_exit "$pid" 120 || e2e_fail "saver exited with $E2E_STATUS"
 t1=$(date +%s.%N)
 

@@ -35,10 +35,11 @@ done
 [ -n "$desktop" ] || e2e_fail "the desktop window did not come up"
 xdotool windowactivate --sync "$desktop" 2>/dev/null || xdotool windowfocus --sync "$desktop"
 xdotool type --delay 20 "ok"
-sleep 0.3
-grep -q '^key o$' "$E2E_DIR/desktop.log" || e2e_fail "the desktop window gets no keys at all"
-[ "$("$keywin" --try-grab | tr '\n' ' ')" = "keyboard free pointer free " ] ||
-    e2e_fail "keyboard or pointer held before the saver runs"
+e2e_wait_until 20 grep -q '^key k$' "$E2E_DIR/desktop.log" ||
+    e2e_fail "the desktop window gets no keys at all"
+# grabs_are ANSWER: what another client is told when it tries to take keyboard and pointer.
+grabs_are() { [ "$("$keywin" --try-grab | tr '\n' ' ')" = "$1" ]; }
+grabs_are "keyboard free pointer free " || e2e_fail "keyboard or pointer held before the saver runs"
 keys_before=$(grep -c '^key ' "$E2E_DIR/desktop.log")
 
 saver_up() {
@@ -63,8 +64,7 @@ kill -0 "$saver" 2>/dev/null && e2e_fail "typed at once: the saver still runs"
 saver_up
 xdotool key b
 id=$(e2e_wait_window "Passwort-Abfrage" 10) || e2e_fail "a key shows no unlock dialog"
-sleep 0.5
-[ "$("$keywin" --try-grab | tr '\n' ' ')" = "keyboard held pointer held " ] ||
+e2e_wait_until 20 grabs_are "keyboard held pointer held " ||
     e2e_fail "the question is open, but keyboard and pointer are free"
 
 # Its caption heads it: a strip at the top in a colour of its own.
@@ -89,6 +89,6 @@ xdotool type --delay 20 "$password"
 xdotool key Return
 e2e_wait_exit "$saver" 30 || e2e_fail "the saver ended with status $E2E_STATUS"
 kill -0 "$saver" 2>/dev/null && e2e_fail "the right password did not end the run"
-[ "$("$keywin" --try-grab | tr '\n' ' ')" = "keyboard free pointer free " ] ||
+e2e_wait_until 20 grabs_are "keyboard free pointer free " ||
     e2e_fail "keyboard or pointer still held after the run"
 echo "PASS"

@@ -57,6 +57,18 @@ e2e_ours() {
         tr '\0' '\n' <"/proc/$1/environ" 2>/dev/null | grep -qF "$E2E_DIR"
 }
 
+# e2e_signal SIGNAL PID...: a signal to processes of this test that may have ended by now, as a
+# correct program may have at that moment: one that has ended is left out, and so is whatever
+# process has since been given its pid. (A process that must still run: check that first.)
+e2e_signal() {
+    local sig=$1 pid
+    shift
+    for pid in "$@"; do
+        e2e_ours "$pid" && kill "-$sig" "$pid" 2>/dev/null
+    done
+    return 0
+}
+
 e2e_cleanup() {
     local pid
     for pid in "${E2E_PIDS[@]}" $(cat "$E2E_DIR/host.pids" 2>/dev/null); do
@@ -238,6 +250,30 @@ e2e_wait_window() {
         sleep 0.1
     done
     return 1
+}
+
+# e2e_key_to WINDOW KEY...: presses and releases each key (xdotool's names) in that window,
+# which may go away at the press: a program that ends, or closes a box, on a key destroys its
+# window before the release is sent, and that is no failure. A press that does not reach the
+# window is one (false). Check the window's owner afterwards (its end, its file), not the keys.
+e2e_key_to() {
+    local win=$1 key
+    shift
+    for key in "$@"; do
+        xdotool keydown --window "$win" "$key" 2>/dev/null || return 1
+        xdotool keyup --window "$win" "$key" 2>/dev/null && continue
+        e2e_window_exists "$win" && return 1
+        # The window went at the press. A press to the focused window went through XTEST,
+        # so the server still holds the key down: it is let go there, as a hand lets go of
+        # it (the server drops the release of a key that is not down).
+        xdotool keyup "$key" 2>/dev/null
+    done
+    return 0
+}
+
+# e2e_window_exists ID: true while the X server knows that window.
+e2e_window_exists() {
+    xwininfo -id "$1" >/dev/null 2>&1
 }
 
 # e2e_window_size ID: prints "WIDTH HEIGHT".

@@ -1,3 +1,4 @@
+#include "AsUser.h"
 #include "FreshFolder.h"
 #include "state/ObjectFile.h"
 
@@ -190,17 +191,26 @@ TEST_F(ObjectFileTest, AFolderIsNeverReplaced) {
     EXPECT_EQ(Entries(), std::set<std::string>{"d.dat"});
 }
 
+// Run as a user whom file modes bind (root may write anywhere; tests/support/AsUser.h).
 TEST_F(ObjectFileTest, PermissionDeniedLeavesTheOldFileWhole) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere; permissions cannot fail";
     const Bytes old = RandomBytes(48 * 2, 5);
     Write(Path("ro.dat"), old);
-    ASSERT_EQ(::chmod(Path("ro.dat").c_str(), 0444), 0);
-    EXPECT_EQ(SaveObjectFile(Path("ro.dat"), Table(3), 3).status, FileStatus::NotWritable);
-    EXPECT_EQ(Read(Path("ro.dat")), old);
-    ASSERT_EQ(::chmod(dir.c_str(), 0555), 0); // neither file nor folder may be written
-    EXPECT_EQ(SaveObjectFile(Path("ro.dat"), Table(3), 3).status, FileStatus::NotWritable);
-    EXPECT_EQ(SaveObjectFile(Path("new.dat"), Table(3), 3).status, FileStatus::WriteFailed);
-    ::chmod(dir.c_str(), 0700);
+    test::GiveToCheckUser(dir, 0700);
+    test::GiveToCheckUser(Path("ro.dat"), 0444);
+    const auto code = [](FileStatus s) { return std::to_string(static_cast<int>(s)); };
+    const std::string got = test::AsUser([&] {
+        const auto save = [&](const char* name) {
+            return code(SaveObjectFile(Path(name), Table(3), 3).status);
+        };
+        std::string out = "read-only file " + save("ro.dat");
+        ::chmod(dir.c_str(), 0555); // neither file nor folder may be written
+        out += ", read-only folder " + save("ro.dat") + ", new file there " + save("new.dat");
+        ::chmod(dir.c_str(), 0700);
+        return out;
+    });
+    EXPECT_EQ(got, "read-only file " + code(FileStatus::NotWritable) + ", read-only folder " +
+                       code(FileStatus::NotWritable) + ", new file there " +
+                       code(FileStatus::WriteFailed));
     EXPECT_EQ(Read(Path("ro.dat")), old);
     EXPECT_EQ(Entries(), std::set<std::string>{"ro.dat"});
 }

@@ -70,6 +70,10 @@ TEST(StoredPasswordNotice, SaysWhenNoPasswordCanMatch) {
 
 namespace {
 
+// How long a wait for the checking thread may take before the test calls it a hang: far above
+// what the slowest machine needs, below ctest's limit for the whole program.
+constexpr auto kHangBound = 300s;
+
 // A gate over a store holding the password in the clear and a matcher that compares texts, so
 // that the checks are quick; the clock is the test's own.
 struct Gate {
@@ -78,11 +82,12 @@ struct Gate {
                [](std::string_view typed, const std::string& stored) { return typed == stored; }) {
         settings.values["Passwort"] = "richtig";
     }
-    // Polls at the given time until the check on its thread has finished.
+    // Polls at the given time until the check on its thread has finished (the bound only ends
+    // a hang: under Wine on a loaded machine a check has taken more than 10 s).
     Answer PollWhenChecked(UnlockGate::Clock::time_point at) {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        const auto deadline = std::chrono::steady_clock::now() + kHangBound;
         while (gate.Checking() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
+            std::this_thread::sleep_for(1ms);
         return gate.Poll(at);
     }
     MemorySettings settings;
@@ -147,7 +152,7 @@ TEST(UnlockGate, ChecksAgainstTheStoredHash) {
     UnlockGate gate(s);
     EXPECT_EQ(gate.Notice(), "");
     gate.Submit("Kühl-9");
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    const auto deadline = std::chrono::steady_clock::now() + kHangBound;
     Answer a = Answer::Pending;
     while (a == Answer::Pending && std::chrono::steady_clock::now() < deadline) {
         a = gate.Poll(UnlockGate::Clock::now());

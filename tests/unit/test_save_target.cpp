@@ -6,6 +6,7 @@
 #include "state/ObjectFile.h"
 
 #include "AsUser.h"
+#include "CaseName.h"
 #include "FreshFolder.h"
 #include "MemorySettings.h"
 
@@ -29,6 +30,11 @@ struct TargetCase {
     std::function<std::string(const std::string& dir)> make;
     std::string expected; // "": a save works; else a part of the message
 };
+
+// What a failure names the case by.
+void PrintTo(const TargetCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 std::string Made(const std::string& path, mode_t mode) {
     std::ofstream(path) << std::string(96, 'x');
@@ -134,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "Zugriff verweigert"},
         TargetCase{"a new file in a read-only folder",
                    [](const std::string& d) { return Folder(d + "/ro", 0555) + "/x.dat"; },
-                   "Zugriff verweigert"}));
+                   "Zugriff verweigert"}),
+    test::CaseName{});
 
 // A chosen file whose folder, or a folder on the way to it, another user may change could be
 // swapped for a link to any file of the user's before the save: refused before the run, also

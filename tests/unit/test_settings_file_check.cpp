@@ -3,6 +3,7 @@
 #include "state/SettingsFileCheck.h"
 
 #include "AsUser.h"
+#include "CaseName.h"
 #include "FreshFolder.h"
 
 #include <fcntl.h>
@@ -29,6 +30,11 @@ struct FileCase {
     std::string expected;   // "": no problem; else a part of the message
     bool needsRoot = false; // files of another owner are made
 };
+
+// What a failure names the case by.
+void PrintTo(const FileCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class SettingsFileCheckTest : public ::testing::TestWithParam<FileCase> {};
 
@@ -123,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                                                          (f + "/OrvelBS.conf").c_str());
                      Own(f + "/OrvelBS.conf", 0777);
                  },
-                 "anderer Benutzer ändern kann"}));
+                 "anderer Benutzer ändern kann"}),
+    test::CaseName{});
 
 // Run as root with another user's home (as "sudo -E" does): nothing of root's is put there.
 TEST(SettingsFileCheck, WritesIntoNoFolderOfAnotherUser) {

@@ -18,6 +18,10 @@
 
 using namespace orvel;
 
+// How long a wait for the other side may take before the test calls it a hang: far above what
+// the slowest loaded machine needs, well below ctest's limit for the whole program.
+constexpr int kHangBoundMs = 60000;
+
 // The meeting of the copies over the socket: the owner (here, on the test's event loop) and a
 // later copy (on a thread of its own, since its calls wait for the owner's answers).
 class tst_handoff : public QObject {
@@ -30,7 +34,7 @@ class tst_handoff : public QObject {
             client();
             done = true;
         });
-        const bool finished = QTest::qWaitFor([&] { return done.load(); }, 15000);
+        const bool finished = QTest::qWaitFor([&] { return done.load(); }, kHangBoundMs);
         t.join();
         return finished;
     }
@@ -148,7 +152,7 @@ private slots:
             QVERIFY(Serve([&] { r = copy.Hand(path_, ":42", 0x77, why); }));
             QCOMPARE(r, HandoffClient::Result::Handed);
         } // killed or ended without a word: its connection closes
-        QVERIFY(QTest::qWaitFor([&] { return !dropped_.empty(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !dropped_.empty(); }, kHangBoundMs));
         QCOMPARE(dropped_, (std::vector<unsigned long>{0x77}));
     }
 
@@ -195,8 +199,8 @@ private slots:
             QVERIFY(idle.back() >= 0);
             QCoreApplication::processEvents(); // the owner's turn: it accepts
         }
-        QVERIFY(
-            QTest::qWaitFor([&] { return server->PeerCount() == HandoffServer::kMaxPeers; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return server->PeerCount() == HandoffServer::kMaxPeers; },
+                                kHangBoundMs));
         QCOMPARE(Answer(idle.front(), closed), std::string());
         QVERIFY(closed);
         HandoffClient real;
@@ -207,7 +211,7 @@ private slots:
         QVERIFY(server->PeerCount() <= HandoffServer::kMaxPeers);
         // The rest go once they have been idle for the limit; the real copy stays.
         QVERIFY(QTest::qWaitFor([&] { return server->PeerCount() == 1; },
-                                HandoffServer::kIdleLimitMs * 3));
+                                HandoffServer::kIdleLimitMs + kHangBoundMs));
         for (int fd : idle) ::close(fd);
 
         // Where every place holds a window, a new connection is told why and closed.
@@ -226,7 +230,7 @@ private slots:
         QCOMPARE(server->PeerCount(), HandoffServer::kMaxPeers);
         copies.clear();
         real.Release();
-        QVERIFY(QTest::qWaitFor([&] { return server->PeerCount() == 0; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return server->PeerCount() == 0; }, kHangBoundMs));
     }
 
     void refusals() {

@@ -13,11 +13,9 @@ win_init "$1" "$2"
 linux=${ORVEL_LINUX_PROGRAM:-}
 # A window manager frames the dialogs, as on a desktop.
 ORVEL_E2E_WM=${ORVEL_E2E_WM:-openbox} e2e_start_xvfb 1280x800x24
-# A prefix of this test's own, the chooser's files on its drive C: and the program run from the
-# build folder: in the shared prefix, and in a folder below /tmp, Wine's save dialog stops
-# answering while it lists the folders of its drive Z: (the Unix root).
-export WINEPREFIX="$E2E_DIR/wine"
-wineboot --init >/dev/null 2>&1 || e2e_fail "wineboot failed"
+# The chooser's files on the prefix's drive C: and the program run from the build folder: in a
+# folder below /tmp, Wine's save dialog stops answering while it lists the folders of its
+# drive Z: (the Unix root).
 WIN_PROGRAM=$(realpath "$1")
 files="$WINEPREFIX/drive_c/orvel-dialogs"
 rm -rf "$files"

@@ -42,9 +42,11 @@ xdotool type --delay 20 falsch
 xdotool key Return
 e2e_wait_until 30 gone Passwort-Abfrage || e2e_fail "the question stays after a wrong password"
 kill -0 "$saver" 2>/dev/null || e2e_fail "a wrong password ended the run"
-# The keyboard is the saver's again: a key, not the mouse, asks the second time.
-xdotool key a
-e2e_wait_window Passwort-Abfrage 30 >/dev/null || e2e_fail "after the question the keys reach no saver"
+# The keyboard is the saver's again: a key, not the mouse, asks the second time. (The focus
+# comes back a moment after the question goes, later on a busy machine; a key before that is
+# lost, and a user presses again.)
+asks_after_key() { xdotool key a && e2e_wait_window Passwort-Abfrage 2 >/dev/null; }
+e2e_wait_until 30 asks_after_key || e2e_fail "after the question the keys reach no saver"
 xdotool key Tab Home shift+End
 xdotool type --delay 20 geheim
 xdotool key Return

@@ -105,8 +105,14 @@ changed() {
         $((vx + 24)) "$vy" 57 25
 }
 e2e_wait_until 20 changed || e2e_fail "the drag does not change the angle label"
-sleep 0.5 # the last of the moves drawn
-e2e_screenshot "$E2E_DIR/after.png"
+# The last of the moves drawn: the labels' row the same in two shots a moment apart.
+settled() {
+    cp "$E2E_DIR/after.png" "$E2E_DIR/earlier.png"
+    sleep 0.3
+    e2e_screenshot "$E2E_DIR/after.png" &&
+        same "$E2E_DIR/earlier.png" "$E2E_DIR/after.png" "$vx" "$vy" 200 25
+}
+e2e_wait_until 20 settled || e2e_fail "the angle label keeps changing after the drag"
 xdotool mouseup 1
 same "$E2E_DIR/before.png" "$E2E_DIR/after.png" "$vx" "$vy" 24 25 ||
     e2e_fail "the angle label runs onto the θ: columns $(columns "$E2E_DIR/after.png" "$vx" "$vy" 24 25) of it changed"

@@ -45,12 +45,14 @@ done
 win_start /s
 first=$E2E_PID
 win_wait_saver >/dev/null || e2e_fail "the saver draws no frame"
-sleep 1
-e2e_screenshot "$E2E_DIR/saver.png"
-lit=$(win_lit_pixels "$E2E_DIR/saver.png" 0 120 1024 648)
-[ "$lit" -ge 20 ] || e2e_fail "only $lit lit pixels: no cloud of 50"
-labels=$(win_lit_pixels "$E2E_DIR/saver.png" 0 0 180 82)
-[ "$labels" -ge 100 ] || e2e_fail "no labels in the top-left corner ($labels lit pixels)"
+cloud_and_labels() {
+    e2e_screenshot "$E2E_DIR/saver.png"
+    lit=$(win_lit_pixels "$E2E_DIR/saver.png" 0 120 1024 648)
+    labels=$(win_lit_pixels "$E2E_DIR/saver.png" 0 0 180 82)
+    [ "$lit" -ge 20 ] && [ "$labels" -ge 100 ]
+}
+e2e_wait_until 30 cloud_and_labels ||
+    e2e_fail "no cloud of 50 and labels in the top-left corner ($lit and $labels lit pixels)"
 # The counter's digits are 24-point digits, not a small size spread out (a bitmap face scaled
 # to 24 points draws its small glyphs at wide steps): they stand at least 18 pixels tall.
 tall=$(python3 - "$E2E_DIR/saver.png" <<'PY'
@@ -104,7 +106,6 @@ run_until win_helper suspend OrvelBS.frmBildschirm
 system32="$WINEPREFIX/drive_c/windows/system32"
 local_data="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/OrvelBS"
 cp "$WIN_DIR/OrvelBS.scr" "$system32/OrvelBS.scr"
-trap 'rm -f "$system32/OrvelBS.scr" "$system32/OrvelBS.dat"; win_cleanup' EXIT
 WIN_PROGRAM="$system32/OrvelBS.scr" win_start /s
 installed=$E2E_PID
 win_wait_saver >/dev/null || e2e_fail "the installed saver draws no frame"

@@ -90,9 +90,13 @@ answer() {
 }
 # Escape does nothing: the question has no cancel button.
 xdotool key x
-e2e_wait_window "Passwort-Abfrage" 20 >/dev/null || e2e_fail "no unlock question"
-xdotool key Escape
-sleep 1
+question=$(e2e_wait_window "Passwort-Abfrage" 20) || e2e_fail "no unlock question"
+read -r qx qy qw qh < <(e2e_window_area "$question")
+e2e_screenshot "$E2E_DIR/question.png"
+# The keys typed after Escape show in the question's box: by then it has taken the Escape.
+xdotool key Escape && xdotool type --delay 30 "xxxx"
+e2e_wait_change "$E2E_DIR/question.png" question-typed "$qx" "$qy" "$qw" "$qh" 40 ||
+    e2e_fail "the unlock question showed no key typed after Escape"
 xdotool search --onlyvisible --name '^Passwort-Abfrage$' >/dev/null 2>&1 ||
     e2e_fail "Escape closed the unlock question"
 win_helper close '#32770' || e2e_fail "no question to close"

@@ -1,9 +1,9 @@
 # Helpers for the whole-program tests of OrvelBS.scr under Wine, on top of the Linux tests'
 # library (Xvfb, xdotool, object files). Source it, then call win_init PROGRAM HELPER.
 #
-# The tests share one Wine prefix of their own ($ORVEL_WIN_PREFIX, made on first use) and run
-# one at a time (ctest RESOURCE_LOCK): every test starts with the prefix's processes ended and
-# the program's registry key removed, so nothing of an earlier test reaches it.
+# Every test has a Wine prefix of its own ($E2E_DIR/wine, a copy of the build's prepared one):
+# its own wineserver, registry, files and window list, so that tests run side by side at any
+# ctest -j and nothing of one test reaches another. (Keys go to the test's own display.)
 source "${ORVEL_E2E_LIB:?ORVEL_E2E_LIB names the Linux tests library}"
 
 WIN_DIR=""     # the program's folder (a copy of OrvelBS.scr, the portable case)
@@ -11,34 +11,34 @@ WIN_HELPER=""  # win_helper.exe
 WIN_KEY='HKCU\Software\VB and VBA Program Settings\OrvelBS\Einstellungen'
 
 win_cleanup() {
-    wineserver -k 2>/dev/null
+    if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then
+        wineserver -k 2>/dev/null
+        wineserver -w 2>/dev/null
+    fi
     e2e_cleanup
+}
+
+# win_prefix DIR: makes DIR a fresh Wine prefix (a copy of the prepared one) and makes it the
+# one that wine and wineserver use from now on (WINEPREFIX). win_init gives each test one.
+win_prefix() {
+    "${ORVEL_WINE_RUN:?ORVEL_WINE_RUN names wine-run.sh of the Windows build}" --prefix "$1" ||
+        e2e_fail "no Wine prefix at $1"
+    [ -z "${WINEPREFIX:-}" ] || [ ! -d "$WINEPREFIX" ] || wineserver -k 2>/dev/null
+    export WINEPREFIX=$1
+    win_install_fonts
+    # The server and the system processes start now, with no output of the test's held open
+    # by them. (Not for good: "wineserver -w" waits for a program and what it started.)
+    wine wineboot </dev/null >/dev/null 2>&1
 }
 
 win_init() {
     local program=${1:?path to OrvelBS.scr} helper=${2:?path to win_helper.exe}
     e2e_init
     trap win_cleanup EXIT
-    export WINEPREFIX=${ORVEL_WIN_PREFIX:?ORVEL_WIN_PREFIX names the tests Wine prefix}
     export WINEARCH=win64 WINEDEBUG=-all
-    # No desktop integration, no .NET or Gecko installers when the prefix is made.
+    # No desktop integration, no .NET or Gecko installers.
     export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
-    if [ ! -f "$WINEPREFIX/.orvel-ready" ]; then
-        mkdir -p "$WINEPREFIX"
-        (
-            flock 9
-            if [ ! -f "$WINEPREFIX/.orvel-ready" ]; then
-                wineboot --init >/dev/null 2>&1
-                wineserver -w
-                touch "$WINEPREFIX/.orvel-ready"
-            fi
-        ) 9>"$WINEPREFIX.lock"
-    fi
-    win_install_fonts
-    wineserver -k 2>/dev/null
-    wineserver -w 2>/dev/null
-    wine reg delete 'HKCU\Software\VB and VBA Program Settings\OrvelBS' /f >/dev/null 2>&1
-    rm -rf "$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/OrvelBS"
+    win_prefix "$E2E_DIR/wine"
     WIN_DIR="$E2E_DIR/prog"
     mkdir -p "$WIN_DIR"
     cp "$program" "$WIN_DIR/OrvelBS.scr"
@@ -86,7 +86,8 @@ for p in pairs:
         lines.append('"%s"="%s"' % (name, value.replace("\\", "\\\\").replace('"', '\\"')))
 open(out, "w", encoding="utf-16", newline="\r\n").write("\n".join(lines) + "\n\n")
 PY
-    wine reg import "$(win_path "$E2E_DIR/settings.reg")" >/dev/null 2>&1 || e2e_fail "reg import"
+    wine reg import "$(win_path "$E2E_DIR/settings.reg")" >"$E2E_DIR/reg.out" 2>&1 ||
+        e2e_fail "reg import (status $?): $(tr -d '\r' <"$E2E_DIR/reg.out" | tail -n 5)"
 }
 
 # win_setting NAME: prints "TYPE VALUE" of one value of the program's key (REG_SZ text as it

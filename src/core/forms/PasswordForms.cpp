@@ -53,7 +53,21 @@ struct UnlockGate::Job {
 UnlockGate::UnlockGate(SettingsStore& store, Matcher matcher)
     : store_(store), matcher_(matcher ? std::move(matcher) : Matcher(PasswordMatches)) {}
 
-UnlockGate::~UnlockGate() = default;
+// A check still running when the run ends is waited for: it takes one hash at most.
+UnlockGate::~UnlockGate() {
+    for (Check& c : checks_) c.thread.join();
+}
+
+void UnlockGate::JoinFinishedChecks() {
+    for (auto it = checks_.begin(); it != checks_.end();) {
+        if (it->job->done.load(std::memory_order_acquire)) {
+            it->thread.join();
+            it = checks_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
 
 std::string UnlockGate::Notice(bool olderFormReplaced) const {
     return StoredPasswordNotice(ReadStoredPassword(store_), olderFormReplaced);
@@ -67,10 +81,12 @@ void UnlockGate::Submit(std::string_view typed) {
     if (const std::string notice = StoredPasswordNotice(job->stored); !notice.empty())
         std::fprintf(stderr, "OrvelBS: %s (%s)\n", notice.c_str(),
                      StoredHashProblem(job->stored).c_str());
-    std::thread([job, matcher = matcher_] {
+    JoinFinishedChecks();
+    std::thread thread([job, matcher = matcher_] {
         job->matched = matcher(job->typed, job->stored);
         job->done.store(true, std::memory_order_release);
-    }).detach();
+    });
+    checks_.push_back({std::move(thread), job});
     job_ = std::move(job);
     state_ = State::Checking;
 }
@@ -82,6 +98,7 @@ UnlockGate::Answer UnlockGate::Poll(Clock::time_point now) {
         // The older scrambled form gives way to a hash at its first unlock.
         if (matched) ReplaceOlderForm(store_, job_->typed, job_->stored);
         job_.reset();
+        JoinFinishedChecks(); // the typed text goes with its job
         if (matched) {
             state_ = State::Idle;
             return Answer::Unlocked;
@@ -105,6 +122,7 @@ bool UnlockGate::Checking() const {
 void UnlockGate::Abandon() {
     job_.reset();
     state_ = State::Idle;
+    JoinFinishedChecks();
 }
 
 std::chrono::milliseconds UnlockGate::DelayAfter(int wrongPasswords) {

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 namespace orvel {
 
@@ -64,9 +66,17 @@ public:
 private:
     struct Job;
     enum class State { Idle, Checking, Holding };
+    // A check's thread and what it works on: joined once done, or when the gate goes. (A
+    // thread detached at its start is sometimes never run by mingw-w64's threads under Wine.)
+    struct Check {
+        std::thread thread;
+        std::shared_ptr<Job> job;
+    };
+    void JoinFinishedChecks();
     SettingsStore& store_;
     Matcher matcher_;
     std::shared_ptr<Job> job_;
+    std::vector<Check> checks_; // the current check and any abandoned one still running
     State state_ = State::Idle;
     int failures_ = 0;
     Clock::time_point notBefore_{};
