@@ -19,6 +19,11 @@ namespace {
 
 constexpr const wchar_t* kClass = L"OrvelBS.frmAnzeige";
 
+HFONT Font(double points, double dpi, const wchar_t* face, std::wstring_view needs = {}) {
+    return CreateFittingFont(MulDiv(static_cast<int>(points * 4), static_cast<int>(dpi), 72 * 4),
+                             face, needs);
+}
+
 // The viewer's window: a back buffer drawn by the core, the four labels over it.
 struct Viewer {
     explicit Viewer(ModSCR& model) : m(model) {}
@@ -29,6 +34,47 @@ struct Viewer {
     ViewerAngles shown;
     HFONT greek = nullptr, angle = nullptr;
     double dpi = 96;
+
+    // Each label's font as large as its widest texts let it be in its box at the window's
+    // resolution (FitViewerLabel).
+    void MakeFonts() {
+        const FormDef& f = forms::frmAnzeige;
+        auto fitted = [&](const char* control, double designed,
+                          std::initializer_list<std::string_view> widest, const wchar_t* face,
+                          std::wstring_view needs) {
+            HDC dc = GetDC(nullptr);
+            const double points =
+                FitViewerLabel(designed, Px(f.Find(control)->rect.width, dpi), [&](double p) {
+                    HFONT font = Font(p, dpi, face, needs);
+                    const HGDIOBJ before = SelectObject(dc, font);
+                    int width = 0;
+                    for (std::string_view t : widest) {
+                        const std::wstring text = os::Widen(std::string(t));
+                        SIZE size{};
+                        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()),
+                                              &size);
+                        width = std::max(width, static_cast<int>(size.cx));
+                    }
+                    SelectObject(dc, before);
+                    DeleteObject(font);
+                    return width;
+                });
+            ReleaseDC(nullptr, dc);
+            return Font(points, dpi, face, needs);
+        };
+        DeleteFonts();
+        // The Greek letters are shown directly, in a font that has them.
+        greek =
+            fitted("lblTheta", kGreekLabelPoints,
+                   {f.Find("lblTheta")->text, f.Find("lblPhi")->text}, L"Tahoma", L"\u03b8\u03c6");
+        angle = fitted("lblTheta2", kAngleLabelPoints, {kWidestAngleLabel}, L"MS Sans Serif",
+                       L"0123456789.,-\u00b0");
+    }
+    void DeleteFonts() {
+        if (greek) DeleteObject(greek);
+        if (angle) DeleteObject(angle);
+        greek = angle = nullptr;
+    }
 
     double WidthTwips() const { return PixelsToTwips(canvas.Width(), dpi); }
     double HeightTwips() const { return PixelsToTwips(canvas.Height(), dpi); }
@@ -96,6 +142,19 @@ struct Viewer {
             EndPaint(window, &ps);
             return 0;
         }
+        case WM_DPICHANGED: // moved to a monitor of another resolution, or its resolution changed
+            if (HIWORD(w) > 0 && HIWORD(w) != v->dpi) {
+                v->dpi = HIWORD(w);
+                v->MakeFonts();
+                // Maximised it stays filling its monitor; otherwise it takes the place offered.
+                if (l && !IsZoomed(window)) {
+                    const RECT& r = *reinterpret_cast<const RECT*>(l);
+                    SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                                 SWP_NOZORDER | SWP_NOACTIVATE);
+                }
+                v->DrawView(0, 0);
+            }
+            return 0;
         case WM_ERASEBKGND:
             return 1;
         case WM_DESTROY:
@@ -106,11 +165,6 @@ struct Viewer {
         }
     }
 };
-
-HFONT Font(double points, double dpi, const wchar_t* face, std::wstring_view needs = {}) {
-    return CreateFittingFont(MulDiv(static_cast<int>(points * 4), static_cast<int>(dpi), 72 * 4),
-                             face, needs);
-}
 
 } // namespace
 
@@ -128,44 +182,15 @@ bool ShowPositionViewer(ModSCR& m, Services& services, HWND owner) {
 
     Viewer v(m);
     v.dpi = WindowDpi(owner);
+    v.MakeFonts();
     const FormDef& f = forms::frmAnzeige;
-    // Each label's font as large as its widest texts let it be in its box (FitViewerLabel).
-    auto fitted = [&](const char* control, double designed,
-                      std::initializer_list<std::string_view> widest, const wchar_t* face,
-                      std::wstring_view needs) {
-        HDC dc = GetDC(nullptr);
-        const double points =
-            FitViewerLabel(designed, Px(f.Find(control)->rect.width, v.dpi), [&](double p) {
-                HFONT font = Font(p, v.dpi, face, needs);
-                const HGDIOBJ before = SelectObject(dc, font);
-                int width = 0;
-                for (std::string_view t : widest) {
-                    const std::wstring text = os::Widen(std::string(t));
-                    SIZE size{};
-                    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-                    width = std::max(width, static_cast<int>(size.cx));
-                }
-                SelectObject(dc, before);
-                DeleteObject(font);
-                return width;
-            });
-        ReleaseDC(nullptr, dc);
-        return Font(points, v.dpi, face, needs);
-    };
-    // The Greek letters are shown directly, in a font that has them.
-    v.greek =
-        fitted("lblTheta", kGreekLabelPoints, {f.Find("lblTheta")->text, f.Find("lblPhi")->text},
-               L"Tahoma", L"\u03b8\u03c6");
-    v.angle = fitted("lblTheta2", kAngleLabelPoints, {kWidestAngleLabel}, L"MS Sans Serif",
-                     L"0123456789.,-\u00b0");
     RECT r{0, 0, Px(f.width, v.dpi), Px(f.height, v.dpi)};
     AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
     HWND w = CreateWindowExW(0, kClass, os::Widen(f.caption).c_str(), WS_OVERLAPPEDWINDOW,
                              CW_USEDEFAULT, CW_USEDEFAULT, r.right - r.left, r.bottom - r.top,
                              owner, nullptr, GetModuleHandleW(nullptr), &v);
     if (!w) {
-        DeleteObject(v.greek);
-        DeleteObject(v.angle);
+        v.DeleteFonts();
         return false;
     }
     // Modal over its owner: the settings dialog takes no input while the viewer is open.
@@ -180,8 +205,7 @@ bool ShowPositionViewer(ModSCR& m, Services& services, HWND owner) {
         EnableWindow(owner, TRUE);
         SetForegroundWindow(owner);
     }
-    DeleteObject(v.greek);
-    DeleteObject(v.angle);
+    v.DeleteFonts();
     return true;
 }
 
