@@ -86,8 +86,10 @@ for p in pairs:
         lines.append('"%s"="%s"' % (name, value.replace("\\", "\\\\").replace('"', '\\"')))
 open(out, "w", encoding="utf-16", newline="\r\n").write("\n".join(lines) + "\n\n")
 PY
-    wine reg import "$(win_path "$E2E_DIR/settings.reg")" >"$E2E_DIR/reg.out" 2>&1 ||
-        e2e_fail "reg import (status $?): $(tr -d '\r' <"$E2E_DIR/reg.out" | tail -n 5)"
+    # With Wine's own error messages (shown only on a failure): a status 1 with nothing said
+    # otherwise leaves no trace of whether reg.exe, the loader or the server gave up.
+    WINEDEBUG=-all,err+all wine reg import "$(win_path "$E2E_DIR/settings.reg")" >"$E2E_DIR/reg.out" 2>&1 ||
+        e2e_fail "reg import (status $?): $(tr -d '\r' <"$E2E_DIR/reg.out" | tail -n 20)"
 }
 
 # win_setting NAME: prints "TYPE VALUE" of one value of the program's key (REG_SZ text as it
