@@ -72,15 +72,9 @@ ORVEL_E2E_WM=openbox e2e_start_window_manager
 # label_rows IMAGE X Y W H: the number of rows from the first to the last that hold lit pixels in
 # that part of the image, 0 when none does.
 label_rows() {
-    python3 - "$@" <<'PY'
-import subprocess, sys
-img, x0, y0, w, h = sys.argv[1], *map(int, sys.argv[2:6])
-W = int(subprocess.run(["identify", "-format", "%w", img], capture_output=True, text=True).stdout)
-data = subprocess.run(["convert", img, "-alpha", "off", "-depth", "8", "rgb:-"], capture_output=True).stdout
-lit = [y for y in range(h) for x in range(w)
-       if any(data[((y0 + y) * W + x0 + x) * 3:((y0 + y) * W + x0 + x) * 3 + 3])]
-print(max(lit) - min(lit) + 1 if lit else 0)
-PY
+    local top bottom
+    read -r _ _ top bottom <<<"$(e2e_pixels extent "$@")"
+    [ "$top" -lt 0 ] && echo 0 || echo $((bottom - top + 1))
 }
 win_start /c
 settings=$E2E_PID

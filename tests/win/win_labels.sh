@@ -13,15 +13,9 @@ ORVEL_E2E_WM=${ORVEL_E2E_WM:-openbox} e2e_start_xvfb 1024x768x24
 # columns IMAGE X Y W H: "FIRST LAST" of the columns (from X) that hold lit pixels in that part
 # of the image, "-1 -1" when none does.
 columns() {
-    python3 - "$@" <<'PY'
-import subprocess, sys
-img, x0, y0, w, h = sys.argv[1], *map(int, sys.argv[2:6])
-W = int(subprocess.run(["identify", "-format", "%w", img], capture_output=True, text=True).stdout)
-data = subprocess.run(["convert", img, "-alpha", "off", "-depth", "8", "rgb:-"], capture_output=True).stdout
-lit = [x for x in range(w) for y in range(h)
-       if any(data[((y0 + y) * W + x0 + x) * 3:((y0 + y) * W + x0 + x) * 3 + 3])]
-print(min(lit, default=-1), max(lit, default=-1))
-PY
+    local first last
+    read -r first last _ <<<"$(e2e_pixels extent "$@")"
+    echo "$first $last"
 }
 # same IMAGE_A IMAGE_B X Y W H: true when that part of the two images is the same.
 same() {

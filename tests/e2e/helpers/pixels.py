@@ -16,6 +16,9 @@
   pixels.py nonblack IMAGE [X Y W H] lit pixels in the rectangle, its labels' corner included
   pixels.py white IMAGE [X Y W H]   white pixels in the rectangle
   pixels.py diff A B [X Y W H]      pixels that differ between two screenshots of one size
+  pixels.py extent IMAGE X Y W H    "FIRST LAST TOP BOTTOM": the first and last columns and
+                                    rows (from X and Y) that hold lit pixels, "-1 -1 -1 -1"
+                                    when none does
 The labels' corner is the top-left 260 x 120 of the rectangle.
 """
 import re
@@ -160,6 +163,15 @@ def main():
         img = Image(argv[0])
         X, Y, W, H = rect(argv[1:], img)
         print(sum(1 for x, y, _ in img.lit(X, Y, W, H) if not in_labels(x - X, y - Y)))
+        return 0
+    if cmd == "extent":
+        img = Image(argv[0])
+        X, Y, W, H = rect(argv[1:], img)
+        xs, ys = set(), set()
+        for x, y, _ in img.lit(X, Y, W, H):
+            xs.add(x - X)
+            ys.add(y - Y)
+        print(min(xs, default=-1), max(xs, default=-1), min(ys, default=-1), max(ys, default=-1))
         return 0
     if cmd == "nonblack":
         img = Image(argv[0])
